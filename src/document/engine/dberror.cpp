@@ -57,6 +57,11 @@ QString DbError::standardText(int number)
     case DbErr::TypeConversion: return QStringLiteral("Data type conversion error. %1");
     case DbErr::ActionCancelled: return QStringLiteral("Operation was canceled by an associated object.");
     case DbErr::IndexNotFound: return QStringLiteral("'%1' is not an index in this table.");
+    case 3034: return QStringLiteral("You tried to commit or rollback a transaction without first beginning a transaction.");
+    case 3044: return QStringLiteral("'%1' is not a valid path.");
+    case 3065: return QStringLiteral("Cannot execute a select query.");
+    case 3284: return QStringLiteral("A table must have at least one field.");
+    case 3420: return QStringLiteral("Object invalid or no longer set.");
     default: return QStringLiteral("Database engine error. %1");
     }
 }
