@@ -61,6 +61,7 @@ QString DbError::standardText(int number)
     case 3044: return QStringLiteral("'%1' is not a valid path.");
     case 3065: return QStringLiteral("Cannot execute a select query.");
     case 3284: return QStringLiteral("A table must have at least one field.");
+    case DbErr::CharactersAfterEnd: return QStringLiteral("Characters found after end of SQL statement.");
     case 3420: return QStringLiteral("Object invalid or no longer set.");
     default: return QStringLiteral("Database engine error. %1");
     }

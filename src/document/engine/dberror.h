@@ -46,6 +46,7 @@ enum : int {
     InvalidBookmark = 3159,
     NotIndexed = 3019,
     IndexNotFound = 3800,
+    CharactersAfterEnd = 3142,
 };
 }
 

@@ -49,7 +49,8 @@ bool parseCriteria(const QString &text, Fragment *out, DbError *error);
 // Quotes a name as a SQLite identifier ("name", with doubled quotes).
 QString quoteIdentifier(const QString &name);
 
-// Registers the SQL functions the rendered SQL uses (jetlike ...) on a connection.
+// Registers the SQL functions the rendered SQL uses (jetlike ...) on a connection, and
+// makes "name" always a name there (no double-quoted string literals in DML).
 void registerFunctions(sqlite3 *db);
 
 } // namespace JetSql

@@ -523,7 +523,7 @@ bool RecordsetPrivate::tableMove(bool forward, bool fromEnd)
     std::vector<Row> rows;
     if (fromEnd) {
         ahead.clear();
-        if (!fetchRows(QString(), {}, !forward, forward ? AheadSize : 1, &rows))
+        if (!fetchRows(QString(), {}, !forward, 1, &rows))
             return false;
     } else {
         if (forward && !ahead.empty()) {
@@ -587,8 +587,6 @@ bool RecordsetPrivate::find(const QString &criteria, int from, int step)
 {
     if (!check())
         return false;
-    if (isTable())
-        return fail(DbError::make(DbErr::OperationNotSupported));
     if (!matchSet(criteria))
         return false;
     const int n = int(keys->ids.size());
@@ -600,6 +598,42 @@ bool RecordsetPrivate::find(const QString &criteria, int from, int step)
         }
     }
     noMatch = true;
+    return true;
+}
+
+// Table sets search in index (or stored) order inside SQLite, so a search that runs
+// far through a big table costs one statement, not a read per record.
+bool RecordsetPrivate::tableFind(const QString &criteria, bool fromEnd, bool forward)
+{
+    if (!check())
+        return false;
+    JetSql::Fragment frag;
+    DbError e;
+    if (!JetSql::parseCriteria(criteria, &frag, &e))
+        return fail(e);
+    QString where = QLatin1Char('(') + frag.sql + QLatin1Char(')');
+    QVariantList binds = frag.binds;
+    const bool atEdge = fromEnd || (forward && state == State::BOF) || (!forward && state == State::EOF_);
+    if (!atEdge) {
+        if (state != State::Current && state != State::Deleted)
+            return fail(DbError::make(DbErr::NoCurrentRecord));
+        QString after;
+        QVariantList afterBinds;
+        afterCondition(cur, forward, &after, &afterBinds);
+        where = QLatin1Char('(') + after + QStringLiteral(") AND ") + where;
+        binds = afterBinds + binds;
+    }
+    std::vector<Row> rows;
+    if (!fetchRows(where, binds, !forward, 1, &rows))
+        return false;
+    mode = EditMode::None;
+    if (rows.empty()) {
+        noMatch = true;
+        return true;
+    }
+    ahead.clear();
+    noMatch = false;
+    setCurrent(rows.front());
     return true;
 }
 
@@ -769,23 +803,29 @@ bool Recordset::setAbsolutePosition(int position)
 
 bool Recordset::findFirst(const QString &criteria)
 {
+    if (d->isTable())
+        return d->tableFind(criteria, true, true);
     return d->find(criteria, 0, 1);
 }
 
 bool Recordset::findNext(const QString &criteria)
 {
+    if (d->isTable())
+        return d->tableFind(criteria, false, true);
     return d->find(criteria, d->pos + 1, 1);
 }
 
 bool Recordset::findPrevious(const QString &criteria)
 {
+    if (d->isTable())
+        return d->tableFind(criteria, false, false);
     return d->find(criteria, d->pos - 1, -1);
 }
 
 bool Recordset::findLast(const QString &criteria)
 {
-    if (!d->keys)
-        return d->find(criteria, 0, 1);
+    if (d->isTable())
+        return d->tableFind(criteria, true, false);
     return d->find(criteria, int(d->keys->ids.size()) - 1, -1);
 }
 

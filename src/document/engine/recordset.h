@@ -41,7 +41,8 @@ public:
     bool setAbsolutePosition(int position);
 
     // Criteria in the engine's SQL syntax without WHERE: "인쇄선택 = TRUE",
-    // "[이름] LIKE '*길*'". Sets noMatch(); on no match the position stays.
+    // "[이름] LIKE '*길*'". Sets noMatch(); on no match the position stays. Table sets
+    // search in their index order.
     bool findFirst(const QString &criteria);
     bool findNext(const QString &criteria);
     bool findPrevious(const QString &criteria);

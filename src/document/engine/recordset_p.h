@@ -106,4 +106,5 @@ public:
     // Find.
     bool matchSet(const QString &criteria);
     bool find(const QString &criteria, int from, int step);
+    bool tableFind(const QString &criteria, bool fromEnd, bool forward);
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class Database;
+class Recordset;
+
+// Finds the postal code of an address, or the address of a code, in ZIP.MDB (table
+// ZIP: Zip0 code, Zip1 province, Zip2 city/county/district, Zip3 town or post office,
+// Zip4 the rest). Every strategy is an index seek followed by reading on in index
+// order while the records still match.
+class ZipWiz
+{
+public:
+    ZipWiz();
+    ~ZipWiz();
+    ZipWiz(const ZipWiz &) = delete;
+    ZipWiz &operator=(const ZipWiz &) = delete;
+
+    // Setting the path opens the database (shared) and the table cursor on ZIP.
+    QString DBPath() const { return m_dbPath; }
+    void setDBPath(const QString &path);
+
+    // Appends every candidate for the text to the result list (which is not cleared).
+    void Find(const QString &vString);
+
+    int ListCount() const { return int(m_list.size()); }
+    QString List(int index) const;
+    QString ListZip(int index) const;  // the code: the first 7 characters
+    QString ListAdd(int index) const;  // the address: from character 9 on
+    int WordCount() const { return int(m_words.size()); }
+    void Cls() { m_list.clear(); }
+
+    // No message boxes while set (batch fill).
+    bool quiet() const { return m_quiet; }
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool running() const { return m_running; }
+    void setRunning(bool running) { m_running = running; }
+
+    // The province table: 15 rows of 4 spellings; column 1 is the form stored in Zip1.
+    static const QStringList &provinceRow(int row);
+    static int provinceRowCount();
+    // "0001-0099" below 100, else the hundred of n and that hundred + 99.
+    static QString BoxRange(int n);
+
+private:
+    void SplitWords();
+    void SeekPostalCode();
+    void SearchOneWord(const QString &w);
+    void SearchTwoWords(QString w0, const QString &w1);
+    void SearchManyWords();
+    void SearchPOBox();
+    void SeekTown(const QString &office);
+    void SeekTownDetail(const QString &office, const QString &range);
+    void AddResult();
+
+    bool use(const QString &index);
+    bool seek(const QString &op, const QVariantList &keys);
+    QString field(int i) const;
+    void notFound(const QString &text);
+
+    QString m_dbPath;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Recordset> m_table;
+    QString m_query;
+    QStringList m_words;
+    QStringList m_list;
+    bool m_quiet = false;
+    bool m_running = false;
+    bool m_ended = false; // a strategy ended the whole search
+};
+
+// Full-width digits (U+FF10..U+FF19) and hyphen-minus (U+FF0D) for postal codes
+// written into a list; every other character stays.
+QString ToFullWidth(const QString &text);
