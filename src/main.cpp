@@ -1,2 +1,31 @@
-// Replaced by the shell's start-up (Main).
-int main() { return 0; }
+#include "shell/startup.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+bool displayGiven()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Without a screen Qt would abort; say what is missing instead.
+    if (!displayGiven()) {
+        std::fputs("솔빛: 화면(디스플레이)이 없어 실행할 수 없습니다. 그래픽 화면에서 실행해 주십시오 "
+                   "(DISPLAY 또는 WAYLAND_DISPLAY가 설정되어 있어야 합니다).\n",
+            stderr);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    return Main(app);
+}

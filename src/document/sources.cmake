@@ -1,0 +1,7 @@
+# The label document model: all core (no widgets). engine/ has its own list.
+target_sources(solbit_core PRIVATE
+    ${SOLBIT_SRC_DIR}/designdocument.cpp ${SOLBIT_SRC_DIR}/designdocument.h
+    ${SOLBIT_SRC_DIR}/labelobject.cpp ${SOLBIT_SRC_DIR}/labelobject.h
+    ${SOLBIT_SRC_DIR}/labelpicture.cpp ${SOLBIT_SRC_DIR}/labelpicture.h
+    ${SOLBIT_SRC_DIR}/labelsheet.h
+    ${SOLBIT_SRC_DIR}/scalevalues.cpp ${SOLBIT_SRC_DIR}/scalevalues.h)

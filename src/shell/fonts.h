@@ -1,0 +1,5 @@
+#pragma once
+
+// Maps the Korean font names of designs made on other systems (바탕체, 굴림 …) to the
+// Nanum fonts installed here, so their Hangul still shows in a matching style.
+void installKoreanFontSubstitutions();
