@@ -239,11 +239,12 @@ private slots:
         QCOMPARE(rs->fieldSize("bin"), qint64(7));
         QCOMPARE(rs->getChunk("bin", 3, 4), blob.mid(3, 4));
 
-        // Byte-range append grows a long binary value.
+        // The first chunk after edit() replaces the value, the next ones grow it.
         QVERIFY(rs->edit());
-        QVERIFY(rs->appendChunk("bin", QByteArray("tail")));
+        QVERIFY(rs->appendChunk("bin", QByteArray("head")));
+        QVERIFY(rs->appendChunk("bin", blob));
         QVERIFY(rs->update());
-        QCOMPARE(rs->value("bin").toByteArray(), blob + "tail");
+        QCOMPARE(rs->value("bin").toByteArray(), QByteArray("head") + blob);
 
         // Values a field cannot hold are engine errors, and nothing is written.
         QVERIFY(rs->edit());

@@ -1303,9 +1303,11 @@ bool Recordset::appendChunk(const QString &name, const QByteArray &data)
         return d->fail(DbError::make(DbErr::ItemNotFound, name));
     if (d->mode == EditMode::None)
         return d->fail(DbError::make(DbErr::UpdateWithoutEdit));
+    // The first chunk after edit() or addNew() replaces the value; later ones append.
     QVariant v = d->buffer[i];
-    QByteArray all = v.isValid() ? (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8())
-                                 : QByteArray();
+    QByteArray all = v.isValid() && d->changed[i]
+                         ? (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8())
+                         : QByteArray();
     all += data;
     if (d->fields[i].type == FieldType::Memo || d->fields[i].type == FieldType::Text)
         return setValue(i, QString::fromUtf8(all));
