@@ -1,3 +1,4 @@
+#include "document/designfiledialogs.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -27,5 +28,6 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
+    installDesignFileDialogs();
     return Main(app);
 }

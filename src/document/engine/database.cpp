@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "engine_p.h"
+#include "foreignsource.h"
 #include "jetreader.h"
 #include "jetsql.h"
 #include "recordset.h"
@@ -55,16 +56,45 @@ sqlite3_stmt *Connection::statement(const QString &sql, DbError *error)
     return st;
 }
 
+void Connection::beginChange()
+{
+    if (foreign && db)
+        sqlite3_exec(db, "SAVEPOINT foreignchange", nullptr, nullptr, nullptr);
+}
+
+bool Connection::finishChange(const QStringList &tables, bool ok, DbError *error)
+{
+    if (!foreign || !db)
+        return ok;
+    if (ok) {
+        for (const QString &t : tables) {
+            DbError e;
+            if (!foreign->writeTable(t, db, &e)) {
+                if (error)
+                    *error = e;
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (!ok) {
+        sqlite3_exec(db, "ROLLBACK TO foreignchange", nullptr, nullptr, nullptr);
+        ++dataVersion;
+    }
+    sqlite3_exec(db, "RELEASE foreignchange", nullptr, nullptr, nullptr);
+    return ok;
+}
+
 bool Connection::ensureTables(const QStringList &names, DbError *error)
 {
-    if (!jet)
+    if (!foreign)
         return true;
     for (const QString &name : names) {
         const QString key = name.toLower();
         if (loaded.contains(key))
             continue;
         QString found;
-        for (const QString &t : jet->tableNames()) {
+        for (const QString &t : foreign->tableNames()) {
             if (t.compare(name, Qt::CaseInsensitive) == 0) {
                 found = t;
                 break;
@@ -73,13 +103,13 @@ bool Connection::ensureTables(const QStringList &names, DbError *error)
         if (found.isEmpty())
             continue; // SQLite reports the missing table with its own error
         DbError e;
-        if (!jet->copyTable(found, db, &e)) {
+        if (!foreign->copyTable(found, db, &e)) {
             if (error)
                 *error = e;
             return false;
         }
         TableDef def;
-        if (jet->tableDef(found, &def, &e)) {
+        if (foreign->tableDef(found, &def, &e)) {
             for (const IndexDef &idx : std::as_const(def.indexes)) {
                 QStringList cols;
                 for (const QString &f : idx.fields)
@@ -729,8 +759,28 @@ std::unique_ptr<Database> Database::open(const QString &path, bool exclusive, bo
 
     // Foreign kinds are named by the first part of the connect string.
     const QString kind = connect.section(QLatin1Char(';'), 0, 0).trimmed();
-    if (!kind.isEmpty() && kind.compare(QLatin1String("MS Access"), Qt::CaseInsensitive) != 0)
-        return failWith(DbError::make(DbErr::NoInstallableIsam));
+    if (!kind.isEmpty() && kind.compare(QLatin1String("MS Access"), Qt::CaseInsensitive) != 0) {
+        DbError e;
+        auto source = openForeignSource(kind, path, connect, readOnly, &e);
+        if (!source)
+            return failWith(e.number ? e : DbError::make(DbErr::NoInstallableIsam));
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return failWith(DbError::make(DbErr::CannotOpenFile, path));
+        }
+        setupConnection(db);
+        std::unique_ptr<Database> result(new Database);
+        result->d->path = path;
+        result->d->connect = connect;
+        result->d->conn = std::make_shared<Connection>();
+        result->d->conn->db = db;
+        result->d->conn->readOnly = readOnly || !source->canWrite();
+        result->d->conn->foreign = std::move(source);
+        if (error)
+            *error = DbError();
+        return result;
+    }
 
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
@@ -810,7 +860,7 @@ std::unique_ptr<Database> Database::open(const QString &path, bool exclusive, bo
         }
         setupConnection(db);
         conn->db = db;
-        conn->jet = std::move(jet);
+        conn->foreign = std::move(jet);
         conn->readOnly = true; // Jet files are read here, never written
     } else {
         return failWith(DbError::make(DbErr::UnrecognizedFormat, path));
@@ -893,16 +943,22 @@ bool Database::execute(const QString &sql)
         return d->fail(DbError::make(DbErr::ReadOnly));
     if (!d->conn->ensureTables(st.tables, &e))
         return d->fail(e);
+    d->conn->beginChange();
+    bool ok = true;
     {
         Query q(d->conn.get(), st.full.sql, st.full.binds, &e);
-        if (!q.ok())
-            return d->fail(e);
-        q.next();
-        if (e)
-            return d->fail(e);
+        if (q.ok())
+            q.next();
+        ok = !e;
     }
-    d->affected = sqlite3_changes(d->conn->db);
+    d->affected = ok ? sqlite3_changes(d->conn->db) : 0;
     ++d->conn->dataVersion;
+    // Only the table that was changed goes back to its file.
+    const QStringList changed = st.tables.isEmpty() ? QStringList() : QStringList{st.tables.first()};
+    if (!d->conn->finishChange(changed, ok, &e)) {
+        d->affected = 0;
+        return d->fail(e);
+    }
     return true;
 }
 
@@ -911,8 +967,8 @@ QStringList Database::tableNames()
     QStringList names;
     if (!d->check())
         return names;
-    if (d->conn->jet)
-        return d->conn->jet->tableNames();
+    if (d->conn->foreign)
+        return d->conn->foreign->tableNames();
     DbError e;
     Query q(d->conn.get(),
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
@@ -1003,11 +1059,16 @@ bool Database::appendField(const QString &table, const FieldDef &field)
     if (field.required && !field.defaultValue.isValid())
         col.replace(QStringLiteral(" NOT NULL"), QString());
     const QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(Engine::ident(def.name), col);
+    d->conn->beginChange();
     const int rc = sqlite3_exec(d->conn->db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        return d->fail(Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db), field.name));
+        e = Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db), field.name);
     d->conn->invalidateSchema();
     ++d->conn->dataVersion;
+    if (!d->conn->finishChange({def.name}, rc == SQLITE_OK, &e)) {
+        d->conn->invalidateSchema();
+        return d->fail(e);
+    }
     return true;
 }
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class JetReader;
+class ForeignSource;
 
 // The SQLite connection of one open database. Record sets share it, so it outlives a
 // Database that is closed while record sets still exist; they then fail with 3420.
@@ -25,8 +25,8 @@ struct Connection
     quint64 dataVersion = 0; // bumped by every write through this connection
     QHash<QString, sqlite3_stmt *> statements;
     QHash<QString, TableDef> schema; // by lower-case table name
-    std::unique_ptr<JetReader> jet;  // foreign Jet file whose tables load on demand
-    QSet<QString> loaded;            // lower-case names of Jet tables already copied
+    std::unique_ptr<ForeignSource> foreign; // foreign file whose tables load on demand
+    QSet<QString> loaded;                   // lower-case names of foreign tables already copied
     int tempCounter = 0;
 
     ~Connection();
@@ -34,6 +34,11 @@ struct Connection
     bool ensureTables(const QStringList &names, DbError *error);
     bool tableDef(const QString &name, TableDef *out, DbError *error);
     void invalidateSchema() { schema.clear(); }
+
+    // Changes to a foreign table go back to its file. begin/finish bracket one change:
+    // when the file cannot take it, the change is undone in memory too.
+    void beginChange();
+    bool finishChange(const QStringList &tables, bool ok, DbError *error);
 };
 
 // Runs one cached statement: binds, steps, resets on destruction.

@@ -2,6 +2,7 @@
 
 #include "dberror.h"
 #include "fieldtype.h"
+#include "foreignsource.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,10 @@ struct TableDef;
 // Reads a Jet database (.mdb, written by the Windows engine, Jet 3 or Jet 4) through
 // mdbtools. Tables are copied into a SQLite connection on demand, with declared column
 // types from FieldTypes::declaredType and values stored as the engine stores them.
-class JetReader
+class JetReader : public ForeignSource
 {
 public:
-    ~JetReader();
+    ~JetReader() override;
 
     // Is the file a Jet database (by its signature)?
     static bool isJetFile(const QString &path);
@@ -29,12 +30,12 @@ public:
                                            DbError *error);
 
     // User tables in the file's catalogue order (system tables left out).
-    QStringList tableNames() const;
+    QStringList tableNames() const override;
     // Columns (names, type codes, sizes, attributes) and indexes of a table.
-    bool tableDef(const QString &name, TableDef *out, DbError *error) const;
+    bool tableDef(const QString &name, TableDef *out, DbError *error) const override;
     // Creates table `name` in db (same name, quoted) and copies every row. Damaged data
     // gives an error, never a crash.
-    bool copyTable(const QString &name, sqlite3 *db, DbError *error);
+    bool copyTable(const QString &name, sqlite3 *db, DbError *error) override;
 
 private:
     JetReader();

@@ -1064,11 +1064,48 @@ bool Recordset::update()
     }
     const QString tbl = Engine::ident(d->table);
     qint64 rowid = 0;
+    d->conn->beginChange();
+    if (!d->writeRow(cols, marks, binds, &rowid, &e)) {
+        d->conn->finishChange({}, false, nullptr);
+        return d->fail(e);
+    }
+    if (!d->conn->finishChange({d->table}, true, &e)) {
+        if (d->mode == EditMode::AddNew && !d->isTable() && !d->keys->ids.empty() && d->keys->ids.back() == rowid)
+            d->keys->ids.pop_back();
+        return d->fail(e);
+    }
+    ++d->conn->dataVersion;
+    d->mode = EditMode::None;
+    d->lastMod = encodeBookmark(rowid);
+    d->ahead.clear();
+    Q_UNUSED(tbl);
+    // The current record stays what it was; re-read it to show stored values.
+    if (d->state == RecordsetPrivate::State::Current) {
+        if (d->isTable()) {
+            RecordsetPrivate::Row row;
+            if (d->readRowById(d->cur.rowid, &row))
+                d->setCurrent(row);
+        } else {
+            d->loadPosition(d->pos);
+        }
+    }
+    return true;
+}
+
+bool RecordsetPrivate::writeRow(const QStringList &cols, const QStringList &marks, QVariantList binds,
+                                qint64 *rowidOut, DbError *error)
+{
+    RecordsetPrivate *d = this;
+    DbError &e = *error;
+    const QString tbl = Engine::ident(d->table);
+    qint64 rowid = 0;
     if (d->mode == EditMode::AddNew) {
         for (int i = 0; i < d->fields.size(); ++i) {
             if (d->fields[i].required && !d->changed[i] && !d->fields[i].defaultValue.isValid()
-                && !(d->fields[i].attributes & AttrAutoIncrement))
-                return d->fail(DbError::make(DbErr::FieldRequired, d->fields[i].name));
+                && !(d->fields[i].attributes & AttrAutoIncrement)) {
+                e = DbError::make(DbErr::FieldRequired, d->fields[i].name);
+                return false;
+            }
         }
         const QString sql = cols.isEmpty()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tbl)
@@ -1077,11 +1114,11 @@ bool Recordset::update()
         {
             Query qi(d->conn.get(), sql, binds, &e);
             if (!qi.ok())
-                return d->fail(e);
+                return false;
             qi.next();
         }
         if (e)
-            return d->fail(e);
+            return false;
         rowid = sqlite3_last_insert_rowid(d->conn->db);
         if (!d->isTable())
             d->keys->ids.push_back(rowid);
@@ -1096,27 +1133,14 @@ bool Recordset::update()
                 Query qu(d->conn.get(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(tbl, sets.join(QLatin1Char(','))),
                          binds, &e);
                 if (!qu.ok())
-                    return d->fail(e);
+                    return false;
                 qu.next();
             }
             if (e)
-                return d->fail(e);
+                return false;
         }
     }
-    ++d->conn->dataVersion;
-    d->mode = EditMode::None;
-    d->lastMod = encodeBookmark(rowid);
-    d->ahead.clear();
-    // The current record stays what it was; re-read it to show stored values.
-    if (d->state == RecordsetPrivate::State::Current) {
-        if (d->isTable()) {
-            RecordsetPrivate::Row row;
-            if (d->readRowById(d->cur.rowid, &row))
-                d->setCurrent(row);
-        } else {
-            d->loadPosition(d->pos);
-        }
-    }
+    *rowidOut = rowid;
     return true;
 }
 
@@ -1138,16 +1162,16 @@ bool Recordset::remove()
     if (d->state != RecordsetPrivate::State::Current)
         return d->fail(DbError::make(DbErr::NoCurrentRecord));
     DbError e;
+    d->conn->beginChange();
     {
         Query qd(d->conn.get(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(Engine::ident(d->table)),
                  {d->cur.rowid}, &e);
-        if (!qd.ok())
-            return d->fail(e);
-        qd.next();
+        if (qd.ok())
+            qd.next();
     }
-    if (e)
-        return d->fail(e);
     ++d->conn->dataVersion;
+    if (!d->conn->finishChange({d->table}, !e, &e))
+        return d->fail(e);
     d->mode = EditMode::None;
     d->ahead.clear();
     if (!d->isTable()) {

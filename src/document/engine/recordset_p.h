@@ -107,4 +107,6 @@ public:
     bool matchSet(const QString &criteria);
     bool find(const QString &criteria, int from, int step);
     bool tableFind(const QString &criteria, bool fromEnd, bool forward);
+    bool writeRow(const QStringList &cols, const QStringList &marks, QVariantList binds, qint64 *rowid,
+                  DbError *error);
 };

@@ -1,0 +1,2 @@
+target_sources(solbit_core PRIVATE
+    ${SOLBIT_SRC_DIR}/foreignkinds.cpp)
