@@ -1,2 +1,3 @@
 target_sources(solbit_core PRIVATE
-    ${SOLBIT_SRC_DIR}/csvreader.h ${SOLBIT_SRC_DIR}/csvreader.cpp)
+    ${SOLBIT_SRC_DIR}/csvreader.h ${SOLBIT_SRC_DIR}/csvreader.cpp
+    ${SOLBIT_SRC_DIR}/csvimport.h ${SOLBIT_SRC_DIR}/csvimport.cpp)

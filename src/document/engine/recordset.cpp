@@ -309,6 +309,18 @@ int RecordsetPrivate::firstLive(int from, int step) const
     return step > 0 ? n : -1;
 }
 
+// One row of a query that selects rowid and then the fields of the record set.
+RecordsetPrivate::Row RecordsetPrivate::readRow(const Query &qr) const
+{
+    Row r;
+    r.rowid = qr.int64(0);
+    const int nf = int(fields.size());
+    r.values.resize(nf);
+    for (int i = 0; i < nf; ++i)
+        r.values[i] = Engine::toValue(qr.stmt(), i + 1, fields[i].type);
+    return r;
+}
+
 bool RecordsetPrivate::fetchBlock(int start)
 {
     const int n = int(keys->ids.size());
@@ -332,13 +344,8 @@ bool RecordsetPrivate::fetchBlock(int start)
             Query qr(conn.get(), sql, ids, &e);
             if (!qr.ok())
                 return fail(e);
-            const int nf = int(fields.size());
             while (qr.next()) {
-                Row r;
-                r.rowid = qr.int64(0);
-                r.values.resize(nf);
-                for (int i = 0; i < nf; ++i)
-                    r.values[i] = Engine::toValue(qr.stmt(), i + 1, fields[i].type);
+                Row r = readRow(qr);
                 byId.insert(r.rowid, std::move(r));
             }
         }
@@ -429,11 +436,7 @@ bool RecordsetPrivate::fetchRows(const QString &where, const QVariantList &binds
             return fail(e);
         const int nf = int(fields.size());
         while (qr.next()) {
-            Row r;
-            r.rowid = qr.int64(0);
-            r.values.resize(nf);
-            for (int i = 0; i < nf; ++i)
-                r.values[i] = Engine::toValue(qr.stmt(), i + 1, fields[i].type);
+            Row r = readRow(qr);
             for (int k = 0; k < indexCols.size(); ++k)
                 r.key << qr.raw(nf + 1 + k);
             out->push_back(std::move(r));

@@ -92,6 +92,7 @@ public:
     bool materialise();
     bool loadPosition(int p);
     bool fetchBlock(int start);
+    Row readRow(const Query &qr) const;
     int firstLive(int from, int step) const;
 
     // Table helpers.

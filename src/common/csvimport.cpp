@@ -1,0 +1,87 @@
+#include "csvimport.h"
+
+#include "common/csvreader.h"
+#include "document/engine/recordset.h"
+
+#include <QFile>
+
+bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvImportSpec &spec,
+                            QString *error, int *rowCount)
+{
+    CsvReader csv(csvPath);
+    if (!csv.open(error))
+        return false;
+    QStringList expected;
+    for (const FieldDef &f : spec.table.fields)
+        expected << f.name;
+    const int columns = int(expected.size());
+    QStringList header;
+    if (!csv.next(&header) || header != expected) {
+        *error = QStringLiteral("%1: 첫 줄은 %2 이어야 합니다.").arg(csvPath, expected.join(QLatin1Char(',')));
+        return false;
+    }
+
+    const QString tmpPath = mdbPath + QStringLiteral(".tmp");
+    QFile::remove(tmpPath);
+    DbError e;
+    auto db = Database::create(tmpPath, spec.locale, 0, &e);
+    if (!db) {
+        *error = QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(tmpPath, e.description);
+        return false;
+    }
+    auto failed = [&](const QString &text) {
+        *error = text;
+        db->close();
+        QFile::remove(tmpPath);
+        return false;
+    };
+    if (!db->createTable(spec.table))
+        return failed(db->lastError().description);
+    auto rs = db->openRecordset(spec.table.name, RecordsetType::Table);
+    if (!rs)
+        return failed(db->lastError().description);
+    db->beginTrans();
+    int rows = 0;
+    QStringList fields;
+    while (csv.next(&fields)) {
+        if (fields.size() == 1 && fields.first().isEmpty())
+            continue; // blank line
+        if (fields.size() != columns)
+            return failed(QStringLiteral("%1: %2번째 줄의 열 수가 %3개입니다 (%4개여야 합니다).")
+                              .arg(csvPath)
+                              .arg(csv.lineNumber())
+                              .arg(fields.size())
+                              .arg(columns));
+        rs->addNew();
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = spec.convert ? spec.convert(i, fields.at(i)) : QVariant(fields.at(i));
+            if (!rs->setValue(i, v))
+                return failed(QStringLiteral("%1: %2번째 줄 %3 열: %4")
+                                  .arg(csvPath)
+                                  .arg(csv.lineNumber())
+                                  .arg(expected.at(i), rs->lastError().description));
+        }
+        if (!rs->update())
+            return failed(QStringLiteral("%1: %2번째 줄: %3").arg(csvPath).arg(csv.lineNumber()).arg(rs->lastError().description));
+        ++rows;
+    }
+    if (!csv.error().isEmpty())
+        return failed(csv.error());
+    rs.reset();
+    for (const IndexDef &idx : spec.indexes)
+        if (!db->createIndex(spec.table.name, idx))
+            return failed(QStringLiteral("%1: 색인 %2을(를) 만들 수 없습니다: %3")
+                              .arg(csvPath, idx.name, db->lastError().description));
+    if (!db->commitTrans())
+        return failed(db->lastError().description);
+    db->close();
+    QFile::remove(mdbPath);
+    if (!QFile::rename(tmpPath, mdbPath)) {
+        QFile::remove(tmpPath);
+        *error = QStringLiteral("%1을(를) 쓸 수 없습니다.").arg(mdbPath);
+        return false;
+    }
+    if (rowCount)
+        *rowCount = rows;
+    return true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "document/engine/database.h"
+
+#include <QString>
+
+#include <functional>
+
+// A comma-separated file turned into a new database with one table: the header line
+// must name the table's fields in order. Used by the builders of the system databases.
+struct CsvImportSpec
+{
+    TableDef table;
+    QList<IndexDef> indexes; // made after the rows are in
+    QString locale = QStringLiteral(";LANGID=0x0412;CP=949;COUNTRY=0");
+    // Turns the text of a column into the value stored; the text itself when not set.
+    std::function<QVariant(int column, const QString &text)> convert;
+};
+
+// Writes to mdbPath + ".tmp" and renames it over mdbPath only when every row went in,
+// so a bad file never replaces a good database. error gets a Korean message with the
+// line number.
+bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvImportSpec &spec,
+                            QString *error, int *rowCount = nullptr);
