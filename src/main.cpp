@@ -1,4 +1,5 @@
 #include "document/designfiledialogs.h"
+#include "render/barcodedrawing.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -29,5 +30,6 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     installDesignFileDialogs();
+    installBarcodeDrawer();
     return Main(app);
 }

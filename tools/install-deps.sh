@@ -12,6 +12,7 @@ libzint-dev libwmf-dev libemf2svg-dev libsane-dev
 unixodbc unixodbc-dev libsqliteodbc
 fonts-nanum
 xvfb xauth imagemagick xdotool xdg-utils
+clang libclang-rt-14-dev
 cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1
 "
 

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class Recordset;
+
+// What a drawing of a label needs to know from outside the renderer: the mode of the
+// job, the values of placeholders and list fields, and who draws barcodes.
+
+// The job's modes, set by the print job for its whole run.
+struct RenderState
+{
+    // Labels are being printed or previewed: no label face, the label's right edge
+    // limits the width of text lines.
+    bool MergeMode = false;
+    // Drawing on the printer's page: pens twice as wide, design-only pictures and the
+    // disc outline left out.
+    bool PrinterMode = false;
+};
+RenderState &renderState();
+
+// The values of placeholders and picture fields. The field merge and the list data
+// install their own; this base gives what the design surface shows without them: a
+// field placeholder shows its name, a serial number its start value, and no list is
+// open.
+class MergeSource
+{
+public:
+    virtual ~MergeSource();
+    // The text put in place of "{#name}".
+    virtual QString FieldText(const QString &name) const;
+    // The text put in place of "{$definition}".
+    virtual QString SerialText(const QString &definition) const;
+    // The list's current record, read for pictures linked to a field; null when no list
+    // is open or the list has no current record.
+    virtual const Recordset *currentRecord() const;
+};
+const MergeSource &mergeSource();
+// The source stays owned by the caller; null goes back to the design-surface rules.
+void setMergeSource(const MergeSource *source);
+
+// The start value of a serial definition (its third comma-separated field).
+QString serialStartText(const QString &definition);
+
+// One barcode to draw: the box in twips times the view scale, and what the object's
+// content and flags say.
+struct BarcodeRequest
+{
+    double x = 0;
+    double y = 0;
+    double w = 0;
+    double h = 0;
+    QString data;
+    int type = 0;
+    bool showText = false;
+    bool firstOption = false;
+    bool secondOption = false;
+    QString fontName;
+    int fontSize = 0;
+};
+using BarcodeDrawer = std::function<void(QPainter &target, const BarcodeRequest &request)>;
+// Barcodes are drawn by the barcode engine once it has registered here; until then a
+// barcode leaves its place empty, as one that cannot be drawn does.
+void setBarcodeDrawer(BarcodeDrawer drawer);
+const BarcodeDrawer &barcodeDrawer();
