@@ -1,4 +1,6 @@
+#include "designer/designerstart.h"
 #include "document/designfiledialogs.h"
+#include "print/printcommands.h"
 #include "render/barcodedrawing.h"
 #include "shell/startup.h"
 
@@ -31,5 +33,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     installDesignFileDialogs();
     installBarcodeDrawer();
+    installDesigner();
+    installPrintWindows();
     return Main(app);
 }

@@ -21,7 +21,7 @@ QStringList DesignFieldNames(const DesignDocument &design);
 // data view ("데이타 보기": the surface shows the current record's values).
 struct MergeState
 {
-    qint16 SerialIndex = 0;
+    int SerialIndex = 0; // wider than the old 16 bits: long lists must not wrap
     bool dataView = false;
 };
 MergeState &mergeState();

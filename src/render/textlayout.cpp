@@ -42,6 +42,8 @@ QFont makeFont(const QString &family, int pixels, bool bold, bool italic)
     // Characters are measured one by one while wrapping; kerning would make the sum
     // of the parts differ from the whole.
     font.setKerning(false);
+    // Hangul and Latin need no shaping; skipping it halves the cost of drawing a run.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

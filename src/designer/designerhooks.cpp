@@ -1,0 +1,7 @@
+#include "designer/designerhooks.h"
+
+DesignerDialogs &designerDialogs()
+{
+    static DesignerDialogs dialogs;
+    return dialogs;
+}

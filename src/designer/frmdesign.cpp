@@ -1,0 +1,415 @@
+#include "designer/frmdesign.h"
+
+#include "designer/designerstart.h"
+#include "designer/designwidgets.h"
+#include "designer/helptext.h"
+#include "document/designfile.h"
+#include "document/scalevalues.h"
+#include "shell/activemainwindow.h"
+#include "shell/commandline.h"
+#include "shell/frmsplash.h"
+#include "shell/message.h"
+#include "shell/program.h"
+#include "shell/recentfiles.h"
+#include "shell/startwindows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextEdit>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+frmDesign::frmDesign(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmDesign"));
+    setWindowTitle(Program::name());
+    createSurface();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    createPopup();
+    setCurrentTool(0);
+    UpdateEditMenus(3);
+    mnu_Paste->setEnabled(false);
+    toolButton(QStringLiteral("keyPaste"))->setEnabled(false);
+    setListCommandsEnabled(false);
+
+    setDesignerLink(this);
+    setListDesignerView(this);
+    setHelpTextSink([this](const QString &text) { keyHelperSay->setText(text); });
+    // Where nothing maximises windows this is the size it keeps.
+    resize(1024, 720);
+}
+
+frmDesign::~frmDesign()
+{
+    if (designerLink() == this)
+        setDesignerLink(nullptr);
+    if (listDesignerView() == this)
+        setListDesignerView(nullptr);
+    setHelpTextSink({});
+    if (ActiveMainWindow() == this)
+        setActiveMainWindow(nullptr);
+}
+
+void frmDesign::createSurface()
+{
+    auto *canvas = new QWidget(this);
+    canvas->setObjectName(QStringLiteral("designCanvas"));
+    canvas->installEventFilter(this);
+    setCentralWidget(canvas);
+
+    picBorder = new QFrame(canvas);
+    picBorder->setObjectName(QStringLiteral("picBorder"));
+    picBorder->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picBorder->setLineWidth(2);
+    picSurround = new QWidget(picBorder);
+    picSurround->setObjectName(QStringLiteral("picSurround"));
+    picSurround->setAutoFillBackground(true);
+    QPalette surround = picSurround->palette();
+    // The button-shadow grey; the label face of rounded labels uses the same colour.
+    surround.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Dark));
+    picSurround->setPalette(surround);
+    picSurround->installEventFilter(this);
+
+    shpShadow = new DesignShadow(picSurround);
+    shpShadow->hide();
+    picWork = new DesignWorkArea(this, picSurround);
+    picWork->hide();
+    for (int i = 0; i < 8; ++i)
+        lblHndl[i] = new SelectionHandle(i, this, picWork);
+
+    rtfInput = new QTextEdit(picWork);
+    rtfInput->setObjectName(QStringLiteral("rtfInput"));
+    rtfInput->setFrameStyle(QFrame::NoFrame);
+    rtfInput->hide();
+
+    picHRuler = new DesignRuler(Qt::Horizontal, this, canvas);
+    picVRuler = new DesignRuler(Qt::Vertical, this, canvas);
+    picHRuler->resize(picHRuler->width(), int(std::nearbyint(240 / twipsPerPixel())));
+    picVRuler->resize(int(std::nearbyint(300 / twipsPerPixel())), picVRuler->height());
+
+    hscBorder = new QScrollBar(Qt::Horizontal, canvas);
+    hscBorder->setObjectName(QStringLiteral("hscBorder"));
+    vscBorder = new QScrollBar(Qt::Vertical, canvas);
+    vscBorder->setObjectName(QStringLiteral("vscBorder"));
+    for (QScrollBar *bar : {hscBorder, vscBorder}) {
+        bar->setSingleStep(100);
+        bar->setPageStep(1000);
+        bar->setRange(0, 0);
+        bar->setEnabled(false);
+        bar->hide();
+    }
+    connect(hscBorder, &QScrollBar::valueChanged, this, &frmDesign::hscBorder_Change);
+    connect(vscBorder, &QScrollBar::valueChanged, this, &frmDesign::vscBorder_Change);
+
+    lstSelData = new QListWidget(canvas);
+    lstSelData->setObjectName(QStringLiteral("lstSelData"));
+    lstSelData->resize(int(std::nearbyint(2400 / twipsPerPixel())), 100);
+    lstSelData->hide();
+}
+
+void frmDesign::createStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbGeneric"));
+    bar->setSizeGripEnabled(false);
+    auto panel = [bar](const QString &key) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(key);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMinimumWidth(1);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    keyHelperSay = panel(QStringLiteral("keyHelperSay"));
+    keyDBName = panel(QStringLiteral("keyDBName"));
+    keyLabelStyle = panel(QStringLiteral("keyLabelStyle"));
+    keyHelperSay->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->addWidget(keyHelperSay, 1);
+    bar->addWidget(keyDBName);
+    bar->addWidget(keyLabelStyle);
+}
+
+void frmDesign::layoutStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    const double tpp = twipsPerPixel();
+    const int width = bar->width();
+    keyLabelStyle->setFixedWidth(std::min(int(width * 0.3), int(std::nearbyint(3000 / tpp))));
+    keyDBName->setFixedWidth(std::min(int(width * 0.25), int(std::nearbyint(2500 / tpp))));
+}
+
+void frmDesign::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized())
+        return;
+    // The work area is laid out when the central part of the window takes its new size.
+    layoutStatusBar();
+}
+
+bool frmDesign::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        LayoutWorkArea();
+    } else if (watched == picSurround && event->type() == QEvent::MouseButtonPress) {
+        picBorder_MouseDown(static_cast<QMouseEvent *>(event));
+        return true;
+    } else if (cboReduce && (watched == cboReduce || watched == cboReduce->lineEdit())
+        && event->type() == QEvent::KeyPress) {
+        // The box hands Enter to its line edit directly, past any filter: catch it on both.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cboReduce_Enter();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+namespace {
+
+// What looking a start-up or recent file up found.
+enum class FileLookup { Missing, Exists, DeviceError, OtherError };
+
+FileLookup lookUpFile(const QString &path, QString *description)
+{
+    struct stat info;
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &info) == 0)
+        return S_ISREG(info.st_mode) ? FileLookup::Exists : FileLookup::Missing;
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG)
+        return FileLookup::Missing;
+    if (error == EIO)
+        return FileLookup::DeviceError;
+    *description = QString::fromLocal8Bit(std::strerror(error));
+    return FileLookup::OtherError;
+}
+
+QString fileNotFoundText()
+{
+    return QStringLiteral("지정된 파일을 찾을 수 없습니다.");
+}
+
+} // namespace
+
+void frmDesign::Form_Load()
+{
+    // The splash goes before any message of the start shows.
+    MessageHandler previous;
+    previous = setMessageHandler([&previous](const Message &message) {
+        CloseSplash();
+        return previous ? previous(message) : defaultAnswer(message);
+    });
+
+    ShowSplashStatus(QStringLiteral("디자인 윈도우의 환경을 구성합니다."));
+    ScaleValues &scale = sharedScale();
+    scale.ViewScale = 1.0f;
+    scale.TwipsPerMmX = float(1440.0 / 25.4);
+    scale.TwipsPerMmY = float(1440.0 / 25.4);
+    cboReduce->setEditText(QStringLiteral("100%"));
+    m_model.wlCurObj = -1;
+    wlDefaultFont = DefaultTextFont::read();
+    applyEditorFont();
+
+    ShowSplashStatus(QStringLiteral("도구 막대를 초기화합니다."));
+    setWindowTitle(Program::name());
+
+    ShowSplashStatus(QStringLiteral("속성 도구를 초기화 합니다."));
+
+    ShowSplashStatus(QStringLiteral("마지막으로 사용한 파일을 불러옵니다."));
+    openStartDesign();
+
+    setMessageHandler(previous);
+
+    // Without a window manager nothing maximises the window: take the screen's room.
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    CloseSplash();
+    ShowPropertyBar();
+}
+
+void frmDesign::openStartDesign()
+{
+    LoadRecentFiles();
+    QString name = CommandLineText();
+    if (name.isEmpty())
+        name = RecentFiles[0];
+    if (!name.isEmpty()) {
+        QString description;
+        switch (lookUpFile(name, &description)) {
+        case FileLookup::Exists:
+            if (OpenDesign(name))
+                AddRecentFile(name);
+            else
+                setWindowTitle(DesignFile::untitledCaption());
+            break;
+        case FileLookup::DeviceError:
+            CloseSplash();
+            showMessage(MessageIcon::Critical, QString(), fileNotFoundText());
+            break;
+        case FileLookup::OtherError:
+            CloseSplash();
+            showMessage(MessageIcon::Critical, QString(), description);
+            break;
+        case FileLookup::Missing:
+            break;
+        }
+    }
+    RefreshRecentFilesMenu();
+}
+
+void frmDesign::mnuRecentFiles_Click(int index)
+{
+    EndRtfInput();
+    if (index < 0 || index >= RecentFileCount)
+        return;
+    const QString path = RecentFiles[index];
+    if (path.isEmpty())
+        return;
+    QString description;
+    switch (lookUpFile(path, &description)) {
+    case FileLookup::Missing:
+        return;
+    case FileLookup::DeviceError:
+        showMessage(MessageIcon::Critical, QString(), fileNotFoundText());
+        ShowPropertyBar();
+        return;
+    case FileLookup::OtherError:
+        showMessage(MessageIcon::Critical, QString(), description);
+        ShowPropertyBar();
+        return;
+    case FileLookup::Exists:
+        break;
+    }
+    if (OpenDesign(path))
+        AddRecentFile(path);
+    else
+        setWindowTitle(DesignFile::untitledCaption());
+    PlaceHandles();
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void frmDesign::closeEvent(QCloseEvent *event)
+{
+    EndRtfInput();
+    // Modified: Yes saves through the save dialog and closes only when that worked.
+    if (!AskSaveFirst()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    unloadWindow();
+}
+
+void frmDesign::unloadWindow()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    SaveRecentFiles();
+    wlDefaultFont.write();
+    // Every other window goes too, the most recently opened first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget *window = *it;
+        if (window != this && window->isVisible() && !window->isAncestorOf(this))
+            window->close();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Links to the other parts
+
+void frmDesign::setLabelStyleText(const QString &sheetName)
+{
+    keyLabelStyle->setText(sheetName);
+}
+
+void frmDesign::setDBNameText(const QString &text)
+{
+    keyDBName->setText(text);
+}
+
+void frmDesign::setListCommandsEnabled(bool enabled)
+{
+    for (QAction *action : {mnu_DataView, mnu_DataList, mnu_DBClose, mnu_DBManage, mnu_FieldLink})
+        action->setEnabled(enabled);
+    for (const char *key : {"keyManage", "keyLink"})
+        toolButton(QLatin1String(key))->setEnabled(enabled);
+}
+
+void frmDesign::toggleDataListView()
+{
+    m_dataListView = !m_dataListView;
+    mnu_DataList->setChecked(m_dataListView);
+    RefreshDataList();
+}
+
+void frmDesign::RefreshDataList()
+{
+    // The panel of the list's records is not part of the designer yet: it stays hidden,
+    // and a request to show it is withdrawn so the menu says what the window shows.
+    if (lstSelData->isVisible()) {
+        lstSelData->hide();
+        lstSelData->clear();
+        LayoutWorkArea();
+    }
+    if (m_dataListView) {
+        m_dataListView = false;
+        mnu_DataList->setChecked(false);
+    }
+}
+
+void frmDesign::EndRtfInput()
+{
+    // The in-place text editor is not open in this designer yet; nothing to write back.
+    if (rtfInput->isVisible())
+        rtfInput->hide();
+}
+
+void frmDesign::ShowHelpText(int kind, const QVariant &value)
+{
+    keyHelperSay->setText(helpTextFor(kind, value));
+}
+
+void frmDesign::applyEditorFont()
+{
+    rtfInput->setFont(wlDefaultFont.font(viewScale()));
+    rtfInput->setTextColor(colorFromValue(wlDefaultFont.color));
+}
+
+// ---------------------------------------------------------------------------
+
+void installDesigner()
+{
+    setStartWindowFactory(StartWindow::Designer, [] {
+        auto *window = new frmDesign;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        // The design file operations of the load set this window's caption.
+        setActiveMainWindow(window);
+        window->Form_Load();
+        return static_cast<QWidget *>(window);
+    });
+}
