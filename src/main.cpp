@@ -1,5 +1,6 @@
 #include "designer/designerstart.h"
 #include "document/designfiledialogs.h"
+#include "listdata/listmerge.h"
 #include "print/printcommands.h"
 #include "render/barcodedrawing.h"
 #include "shell/startup.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     installDesignFileDialogs();
     installBarcodeDrawer();
+    installListMerge();
     installDesigner();
     installPrintWindows();
     return Main(app);

@@ -27,3 +27,7 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmsellist.cpp ${SOLBIT_SRC_DIR}/frmsellist.h
     ${SOLBIT_SRC_DIR}/frmtextformat.cpp ${SOLBIT_SRC_DIR}/frmtextformat.h
     ${SOLBIT_SRC_DIR}/listsourcedialogs.cpp ${SOLBIT_SRC_DIR}/listsourcedialogs.h)
+
+# Placeholders and barcode data read the open list's current record.
+target_sources(solbit_core PRIVATE
+    ${SOLBIT_SRC_DIR}/listmerge.cpp ${SOLBIT_SRC_DIR}/listmerge.h)

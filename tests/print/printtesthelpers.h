@@ -7,6 +7,7 @@
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listlinks.h"
+#include "listdata/listmerge.h"
 #include "listdata/listsource.h"
 #include "render/barcodedata.h"
 #include "render/fieldmerge.h"
@@ -90,21 +91,10 @@ public:
     void closeSplash() override { }
 };
 
-// The merge reads the program's open list.
-class OpenListMerge : public MergeList
-{
-public:
-    const Recordset *currentRecord() const override { return ListSource::instance().records(); }
-    int DBType() const override { return ListSource::instance().DBType; }
-    QStringList AveryFieldNames() const override { return ListSource::instance().AveryFieldNames; }
-};
-
+// The merge reads the program's open list, as in the program.
 inline void installMerge()
 {
-    static OpenListMerge list;
-    static FieldMerge merge(&list);
-    setMergeSource(&merge);
-    setBarcodeValueResolver([](const QString &data) { return merge.barcodeData(data); });
+    installListMerge();
 }
 
 // A design of one text object in the label's top-left corner (1 mm in).

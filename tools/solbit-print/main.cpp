@@ -11,6 +11,7 @@
 #include "document/labelsheet.h"
 #include "document/scalevalues.h"
 #include "listdata/listlinks.h"
+#include "listdata/listmerge.h"
 #include "listdata/listsource.h"
 #include "print/printerdevice.h"
 #include "print/printjob.h"
@@ -65,13 +66,6 @@ int usage(const QString &problem = QString())
 }
 
 // The list the merge reads: the open list of the program.
-class OpenListMerge : public MergeList
-{
-public:
-    const Recordset *currentRecord() const override { return ListSource::instance().records(); }
-    int DBType() const override { return ListSource::instance().DBType; }
-    QStringList AveryFieldNames() const override { return ListSource::instance().AveryFieldNames; }
-};
 
 // What the list data would ask a user: the table named on the command line (or the
 // first one), and for text files comma or tab separated with field names in line 1.
@@ -267,10 +261,7 @@ int main(int argc, char **argv)
     CommandLineListUi listUi;
     setListSourceUi(&listUi);
     installListSource();
-    OpenListMerge openList;
-    FieldMerge merge(&openList);
-    setMergeSource(&merge);
-    setBarcodeValueResolver([&merge](const QString &data) { return merge.barcodeData(data); });
+    installListMerge();
 
     if (!QFileInfo::exists(design)) {
         printError(QStringLiteral("디자인 파일을 찾을 수 없습니다: ") + design);
