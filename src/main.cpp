@@ -1,6 +1,7 @@
 #include "designer/designerstart.h"
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
+#include "listdata/listsourcedialogs.h"
 #include "print/printcommands.h"
 #include "render/barcodedrawing.h"
 #include "shell/startup.h"
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     installDesignFileDialogs();
     installBarcodeDrawer();
     installListMerge();
+    installListSourceDialogs();
     installDesigner();
     installPrintWindows();
     return Main(app);

@@ -143,9 +143,17 @@ bool ParadoxTable::readStructure(DbError *error)
         *error = bad;
         return false;
     }
-    // Every block the header counts must be in the file: a cut-off file stops here.
-    if (qint64(m_headerSize) + qint64(fileBlocks) * m_blockSize > f.size()) {
+    // Every block the header counts must be in the file: a cut-off file stops here. The
+    // blocks in use (which pxlib walks, following the chain past them) are among them.
+    if (qint64(m_headerSize) + qint64(fileBlocks) * m_blockSize > f.size() || u16(f, 0x0A) > fileBlocks) {
         *error = bad;
+        return false;
+    }
+    // Password-protected tables are scrambled; they cannot be read as lists.
+    const quint32 encryption = u32(f, 0x25);
+    if ((encryption != 0 && encryption != 0xFF00FF00u)
+        || (encryption == 0xFF00FF00u && m_version >= 5 && u32(f, 0x5C) != 0)) {
+        *error = DbError::make(DbErr::CannotOpenFile, QFileInfo(m_path).fileName());
         return false;
     }
     m_fields.clear();

@@ -120,6 +120,7 @@ private slots:
     void raggedCsv();
     void damagedFiles_data();
     void damagedFiles();
+    void paradoxHeaderChecks();
 
 private:
     QString fixture(const QString &relative) const;
@@ -720,6 +721,32 @@ void tst_ListReaders::damagedFiles()
             QVERIFY(!p.rs);
             QCOMPARE(p.error.number, int(DbErr::ExternalFormat));
         }
+    }
+}
+
+// Header values that would send pxlib round a block chain forever are refused first.
+void tst_ListReaders::paradoxHeaderChecks()
+{
+    if (!QFileInfo::exists(m_lists))
+        QSKIP("the shared list fixtures are not present on this machine");
+    const QByteArray whole = readAll(fixture(QStringLiteral("paradox/GENERAL_px50.DB")));
+    QTemporaryDir dir;
+    struct Patch
+    {
+        int at;
+        char value;
+        int error;
+    };
+    for (const Patch &patch :
+        {Patch {0x0B, char(0x58), int(DbErr::ExternalFormat)}, // blocks in use beyond the file
+            Patch {0x25, char(0xE4), int(DbErr::CannotOpenFile)}}) { // a password-protected table
+        QByteArray bytes = whole;
+        bytes[patch.at] = patch.value;
+        const QString path = dir.filePath(QStringLiteral("P%1.DB").arg(patch.at));
+        QVERIFY(writeAll(path, bytes));
+        Opened o = openList(path, QStringLiteral("Paradox 5.x;"));
+        QVERIFY(!o.rs);
+        QCOMPARE(o.error.number, patch.error);
     }
 }
 
