@@ -5,14 +5,14 @@
 
 #include <QFile>
 
-bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvImportSpec &spec,
+bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvTableImport &import,
                             QString *error, int *rowCount)
 {
     CsvReader csv(csvPath);
     if (!csv.open(error))
         return false;
     QStringList expected;
-    for (const FieldDef &f : spec.table.fields)
+    for (const FieldDef &f : import.table.fields)
         expected << f.name;
     const int columns = int(expected.size());
     QStringList header;
@@ -24,7 +24,7 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
     const QString tmpPath = mdbPath + QStringLiteral(".tmp");
     QFile::remove(tmpPath);
     DbError e;
-    auto db = Database::create(tmpPath, spec.locale, 0, &e);
+    auto db = Database::create(tmpPath, import.locale, 0, &e);
     if (!db) {
         *error = QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(tmpPath, e.description);
         return false;
@@ -35,9 +35,9 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
         QFile::remove(tmpPath);
         return false;
     };
-    if (!db->createTable(spec.table))
+    if (!db->createTable(import.table))
         return failed(db->lastError().description);
-    auto rs = db->openRecordset(spec.table.name, RecordsetType::Table);
+    auto rs = db->openRecordset(import.table.name, RecordsetType::Table);
     if (!rs)
         return failed(db->lastError().description);
     db->beginTrans();
@@ -54,7 +54,7 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
                               .arg(columns));
         rs->addNew();
         for (int i = 0; i < columns; ++i) {
-            const QVariant v = spec.convert ? spec.convert(i, fields.at(i)) : QVariant(fields.at(i));
+            const QVariant v = import.convert ? import.convert(i, fields.at(i)) : QVariant(fields.at(i));
             if (!rs->setValue(i, v))
                 return failed(QStringLiteral("%1: %2번째 줄 %3 열: %4")
                                   .arg(csvPath)
@@ -68,8 +68,8 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
     if (!csv.error().isEmpty())
         return failed(csv.error());
     rs.reset();
-    for (const IndexDef &idx : spec.indexes)
-        if (!db->createIndex(spec.table.name, idx))
+    for (const IndexDef &idx : import.indexes)
+        if (!db->createIndex(import.table.name, idx))
             return failed(QStringLiteral("%1: 색인 %2을(를) 만들 수 없습니다: %3")
                               .arg(csvPath, idx.name, db->lastError().description));
     if (!db->commitTrans())

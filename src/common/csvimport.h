@@ -8,7 +8,7 @@
 
 // A comma-separated file turned into a new database with one table: the header line
 // must name the table's fields in order. Used by the builders of the system databases.
-struct CsvImportSpec
+struct CsvTableImport
 {
     TableDef table;
     QList<IndexDef> indexes; // made after the rows are in
@@ -20,5 +20,5 @@ struct CsvImportSpec
 // Writes to mdbPath + ".tmp" and renames it over mdbPath only when every row went in,
 // so a bad file never replaces a good database. error gets a Korean message with the
 // line number.
-bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvImportSpec &spec,
+bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvTableImport &import,
                             QString *error, int *rowCount = nullptr);

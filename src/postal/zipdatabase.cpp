@@ -4,8 +4,8 @@
 
 bool BuildZipDatabase(const QString &csvPath, const QString &mdbPath, QString *error, int *rowCount)
 {
-    CsvImportSpec spec;
-    spec.table.name = QStringLiteral("ZIP");
+    CsvTableImport import;
+    import.table.name = QStringLiteral("ZIP");
     const QStringList names{QStringLiteral("Zip0"), QStringLiteral("Zip1"), QStringLiteral("Zip2"),
                             QStringLiteral("Zip3"), QStringLiteral("Zip4")};
     const int sizes[] = {7, 20, 50, 50, 255};
@@ -14,7 +14,7 @@ bool BuildZipDatabase(const QString &csvPath, const QString &mdbPath, QString *e
         f.name = names.at(i);
         f.type = FieldType::Text;
         f.size = sizes[i];
-        spec.table.fields << f;
+        import.table.fields << f;
     }
     // The lookup seeks on these; names and key order are what it asks for.
     const QList<QPair<QString, QStringList>> indexes = {
@@ -31,8 +31,8 @@ bool BuildZipDatabase(const QString &csvPath, const QString &mdbPath, QString *e
         IndexDef idx;
         idx.name = ix.first;
         idx.fields = ix.second;
-        spec.indexes << idx;
+        import.indexes << idx;
     }
-    spec.convert = [](int, const QString &text) { return QVariant(text.trimmed()); };
-    return ImportCsvToNewDatabase(csvPath, mdbPath, spec, error, rowCount);
+    import.convert = [](int, const QString &text) { return QVariant(text.trimmed()); };
+    return ImportCsvToNewDatabase(csvPath, mdbPath, import, error, rowCount);
 }

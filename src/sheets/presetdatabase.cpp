@@ -22,25 +22,25 @@ const Column kColumns[] = {
 
 bool BuildPresetDatabase(const QString &csvPath, const QString &mdbPath, QString *error, int *rowCount)
 {
-    CsvImportSpec spec;
-    spec.table.name = QStringLiteral("LabelPset");
+    CsvTableImport import;
+    import.table.name = QStringLiteral("LabelPset");
     for (const Column &c : kColumns) {
         FieldDef f;
         f.name = QString::fromUtf8(c.name);
         f.type = c.type;
         f.size = c.size;
-        spec.table.fields << f;
+        import.table.fields << f;
     }
     IndexDef pk;
     pk.name = QStringLiteral("PrimaryKey");
     pk.fields = QStringList{QStringLiteral("번호")};
     pk.primary = true;
-    spec.indexes << pk;
+    import.indexes << pk;
     // Orientation is written TRUE/FALSE in the presets file.
-    spec.convert = [](int column, const QString &text) {
+    import.convert = [](int column, const QString &text) {
         if (kColumns[column].type == FieldType::Boolean)
             return QVariant(text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
         return QVariant(text);
     };
-    return ImportCsvToNewDatabase(csvPath, mdbPath, spec, error, rowCount);
+    return ImportCsvToNewDatabase(csvPath, mdbPath, import, error, rowCount);
 }
