@@ -1,4 +1,5 @@
 #include "designer/designerstart.h"
+#include "dialogs/frmproptext.h"
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
@@ -39,5 +40,6 @@ int main(int argc, char *argv[])
     installListSourceDialogs();
     installDesigner();
     installPrintWindows();
+    installTextPropertyDialog();
     return Main(app);
 }

@@ -1,5 +1,6 @@
 #include "designer/defaultfontdialog.h"
 
+#include "designer/textstyle.h"
 #include "document/labelobject.h"
 
 #include <QComboBox>
@@ -28,16 +29,6 @@ const NamedColor kColors[] = {{"검정", qRgb(0, 0, 0)}, {"적갈색", qRgb(128,
     {"파랑", qRgb(0, 0, 255)}, {"분홍", qRgb(255, 0, 255)}, {"하늘색", qRgb(0, 255, 255)},
     {"흰색", qRgb(255, 255, 255)}};
 
-QIcon swatch(const QColor &color)
-{
-    QPixmap pixmap(16, 12);
-    pixmap.fill(color);
-    QPainter p(&pixmap);
-    p.setPen(Qt::black);
-    p.drawRect(0, 0, 15, 11);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 DefaultFontDialog::DefaultFontDialog(QWidget *parent) : QDialog(parent)
@@ -51,7 +42,7 @@ DefaultFontDialog::DefaultFontDialog(QWidget *parent) : QDialog(parent)
     cboColor->setObjectName(QStringLiteral("cboColor"));
     for (const NamedColor &c : kColors)
         cboColor->addItem(
-            swatch(QColor(c.rgb)), QString::fromUtf8(c.name), QVariant::fromValue(QColor(c.rgb)));
+            colorSwatch(QColor(c.rgb)), QString::fromUtf8(c.name), QVariant::fromValue(QColor(c.rgb)));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -76,7 +67,7 @@ void DefaultFontDialog::setValue(const DefaultTextFont &font)
     int index = cboColor->findData(QVariant::fromValue(color));
     if (index < 0) {
         // A colour of its own stays on offer as it was.
-        cboColor->addItem(swatch(color), color.name(), QVariant::fromValue(color));
+        cboColor->addItem(colorSwatch(color), color.name(), QVariant::fromValue(color));
         index = cboColor->count() - 1;
     }
     cboColor->setCurrentIndex(index);

@@ -240,6 +240,89 @@ void drawOrder(QPainter &p, bool front)
     }
 }
 
+// The font bar: style letters, the colour, alignments and rotation.
+bool drawFontKey(QPainter &p, const QString &key)
+{
+    auto letter = [&p](const QString &text, bool bold, bool italic, bool underline, bool strike) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(17);
+        font.setBold(bold);
+        font.setItalic(italic);
+        font.setUnderline(underline);
+        font.setStrikeOut(strike);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(0, 0, IconSize, IconSize), Qt::AlignCenter, text);
+    };
+    auto lines = [&p](int horizontal) {
+        // horizontal: 0 left, 1 centre, 2 right
+        p.setPen(QPen(ink, 2));
+        const int widths[] = {16, 10, 16, 10};
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const double x = horizontal == 0 ? 4 : horizontal == 1 ? (IconSize - w) / 2.0 : IconSize - 4 - w;
+            p.drawLine(QPointF(x, 5 + i * 4.5), QPointF(x + w, 5 + i * 4.5));
+        }
+    };
+    auto vertical = [&p](int where) {
+        // where: 0 top, 1 middle, 2 bottom, 3 spread
+        p.setPen(QPen(ink, 1));
+        p.drawRect(QRectF(3.5, 3.5, 17, 17));
+        p.setPen(QPen(accent, 2));
+        if (where == 3) {
+            p.drawLine(QPointF(7, 7), QPointF(17, 7));
+            p.drawLine(QPointF(7, 17), QPointF(17, 17));
+            return;
+        }
+        const double y = where == 0 ? 7 : where == 1 ? 10 : 13;
+        p.drawLine(QPointF(7, y), QPointF(17, y));
+        p.drawLine(QPointF(7, y + 4), QPointF(17, y + 4));
+    };
+    if (key == QLatin1String("keyBold"))
+        letter(QStringLiteral("B"), true, false, false, false);
+    else if (key == QLatin1String("keyItalic"))
+        letter(QStringLiteral("I"), false, true, false, false);
+    else if (key == QLatin1String("keyUnderLine"))
+        letter(QStringLiteral("U"), false, false, true, false);
+    else if (key == QLatin1String("keyStrikeThru"))
+        letter(QStringLiteral("S"), false, false, false, true);
+    else if (key == QLatin1String("keyColor")) {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(15);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(QRectF(0, 0, IconSize, 18), Qt::AlignCenter, QStringLiteral("A"));
+        p.fillRect(QRectF(4, 18, 16, 4), QColor(220, 0, 0));
+    } else if (key == QLatin1String("keyLeft"))
+        lines(0);
+    else if (key == QLatin1String("keyCenter"))
+        lines(1);
+    else if (key == QLatin1String("keyRight"))
+        lines(2);
+    else if (key == QLatin1String("keyVertTop"))
+        vertical(0);
+    else if (key == QLatin1String("keyVertCenter"))
+        vertical(1);
+    else if (key == QLatin1String("keyVertBottom"))
+        vertical(2);
+    else if (key == QLatin1String("keyVertBoth"))
+        vertical(3);
+    else if (key == QLatin1String("keyRotate")) {
+        p.setPen(QPen(ink, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(5, 5, 14, 14), 30 * 16, 280 * 16);
+        p.setBrush(ink);
+        QPainterPath head;
+        head.moveTo(18.5, 4.5);
+        head.lineTo(19.5, 10.5);
+        head.lineTo(14, 8.5);
+        head.closeSubpath();
+        p.drawPath(head);
+    } else
+        return false;
+    return true;
+}
+
 } // namespace
 
 QIcon designerIcon(const QString &key)
@@ -252,7 +335,12 @@ QIcon designerIcon(const QString &key)
         QStringLiteral("keyText"), QStringLiteral("keyPicture"), QStringLiteral("keyBarCode"),
         QStringLiteral("keyRect"), QStringLiteral("keyRound"), QStringLiteral("keyOval"),
         QStringLiteral("keyLine"), QStringLiteral("keySelAll"), QStringLiteral("keySelNext"),
-        QStringLiteral("keySelPrev"), QStringLiteral("keyZOrderF"), QStringLiteral("keyZOrderB")};
+        QStringLiteral("keySelPrev"), QStringLiteral("keyZOrderF"), QStringLiteral("keyZOrderB"),
+        QStringLiteral("keyBold"), QStringLiteral("keyItalic"), QStringLiteral("keyUnderLine"),
+        QStringLiteral("keyStrikeThru"), QStringLiteral("keyColor"), QStringLiteral("keyLeft"),
+        QStringLiteral("keyCenter"), QStringLiteral("keyRight"), QStringLiteral("keyVertTop"),
+        QStringLiteral("keyVertCenter"), QStringLiteral("keyVertBottom"), QStringLiteral("keyVertBoth"),
+        QStringLiteral("keyRotate")};
     if (!known.contains(key))
         return QIcon();
     QIcon icon;
@@ -262,7 +350,8 @@ QIcon designerIcon(const QString &key)
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::Antialiasing);
-        if (key == QLatin1String("keyNew")) {
+        if (drawFontKey(p, key)) {
+        } else if (key == QLatin1String("keyNew")) {
             drawPage(p, QRectF(5, 3, 14, 18));
         } else if (key == QLatin1String("keyOpen")) {
             drawFolder(p);

@@ -41,6 +41,9 @@ frmDesign::frmDesign(QWidget *parent) : QMainWindow(parent)
     createToolBars();
     createStatusBar();
     createPopup();
+    createFontBar();
+    createTextPopup();
+    applyEditorFont();
     setCurrentTool(0);
     UpdateEditMenus(3);
     mnu_Paste->setEnabled(false);
@@ -92,9 +95,13 @@ void frmDesign::createSurface()
     for (int i = 0; i < 8; ++i)
         lblHndl[i] = new SelectionHandle(i, this, picWork);
 
-    rtfInput = new QTextEdit(picWork);
+    rtfInput = new RtfInputBox(picWork);
     rtfInput->setObjectName(QStringLiteral("rtfInput"));
     rtfInput->setFrameStyle(QFrame::NoFrame);
+    // The text starts at the object's edge, as it is drawn on the label.
+    rtfInput->document()->setDocumentMargin(0);
+    rtfInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rtfInput->setAcceptRichText(true);
     rtfInput->hide();
 
     picHRuler = new DesignRuler(Qt::Horizontal, this, canvas);
@@ -169,6 +176,15 @@ bool frmDesign::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == picSurround && event->type() == QEvent::MouseButtonPress) {
         picBorder_MouseDown(static_cast<QMouseEvent *>(event));
         return true;
+    } else if (watched == rtfInput && event->type() == QEvent::FocusOut) {
+        rtfInput_FocusOut(static_cast<QFocusEvent *>(event)->reason());
+    } else if (cboFontSize && (watched == cboFontSize || watched == cboFontSize->lineEdit())
+        && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) {
+            cboFontSize_Click();
+            return true;
+        }
     } else if (cboReduce && (watched == cboReduce || watched == cboReduce->lineEdit())
         && event->type() == QEvent::KeyPress) {
         // The box hands Enter to its line edit directly, past any filter: catch it on both.
@@ -382,22 +398,9 @@ void frmDesign::RefreshDataList()
     }
 }
 
-void frmDesign::EndRtfInput()
-{
-    // The in-place text editor is not open in this designer yet; nothing to write back.
-    if (rtfInput->isVisible())
-        rtfInput->hide();
-}
-
 void frmDesign::ShowHelpText(int kind, const QVariant &value)
 {
     keyHelperSay->setText(helpTextFor(kind, value));
-}
-
-void frmDesign::applyEditorFont()
-{
-    rtfInput->setFont(wlDefaultFont.font(viewScale()));
-    rtfInput->setTextColor(colorFromValue(wlDefaultFont.color));
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include "designer/defaultfont.h"
 #include "designer/designermodel.h"
 #include "designer/overlay.h"
+#include "designer/rtfinputbox.h"
+#include "designer/rtfmarkup.h"
+#include "designer/textstyle.h"
 #include "document/designerlink.h"
 #include "listdata/listlinks.h"
 
@@ -62,6 +65,40 @@ public:
     void toggleDataListView() override;
     // kind 0: string table entry value; 1: value itself; else empty.
     void ShowHelpText(int kind, const QVariant &value);
+
+    // --- Text editing: the editor rtfInput over a text object, the font bar tbFont.
+    // Opens the editor on the current text object.
+    void BeginRtfInput();
+    // The object the open editor writes to (-1 when closed).
+    int EditIndex() const { return m_editIndex; }
+    // The editor's content as markup; its insertion format as a header.
+    QString RichToMarkup() const;
+    QString FormatHeader() const;
+    // The font bar's values applied to the whole current object (editor closed).
+    void wlConvText(int mask);
+    // The font bar's values applied to the editor's selection (editor open).
+    void ApplyRtfFormat(int mask, qint32 color = 0);
+    // The font bar shows the format of the editor's selection.
+    void SyncFontBar();
+    void EditSerialPlaceholder();
+    void InsertSerialNumber();
+    void InsertDateTime();
+    // A list field placeholder: at the end of the editor's selection, or after the
+    // current text object's text when the editor is closed.
+    void InsertFieldPlaceholder(const QString &field);
+    bool editorOpen() const { return rtfInput && !rtfInput->isHidden(); }
+    // The text property dialog on page 0 alignment, 1 rotation, 2 font.
+    void mnu_rtfFont_Click(int index);
+    void cboFontName_Click();
+    void cboFontSize_Click();
+    void keyColor_Click();
+    void keyRotate_Click();
+    // A font bar button's value: 1 pressed, 0 released, 2 mixed.
+    int fontButtonValue(const QString &key) const;
+    void setFontButtonValue(const QString &key, int value);
+    // While set, the editor's next loss of focus keeps editing open.
+    bool suppressFlag() const { return m_suppressEndEdit; }
+    void setSuppressFlag(bool on) { m_suppressEndEdit = on; }
 
     // --- View.
     void LayoutWorkArea();
@@ -145,7 +182,12 @@ public:
     QLabel *keyDBName = nullptr;
     QLabel *keyLabelStyle = nullptr;
     QListWidget *lstSelData = nullptr;
-    QTextEdit *rtfInput = nullptr;
+    RtfInputBox *rtfInput = nullptr;
+    QToolBar *tbFont = nullptr;
+    QComboBox *cboFontName = nullptr;
+    QComboBox *cboFontSize = nullptr;
+    // The scratch style holder (colour for a whole object, the text dialog's values).
+    TextStyleHolder picTemp;
     std::array<SelectionHandle *, 8> lblHndl {};
 
     // Menus.
@@ -160,7 +202,7 @@ public:
     QAction *mnu_DataView = nullptr, *mnu_DataList = nullptr;
     QAction *mnu_DBNew = nullptr, *mnu_DBOpen = nullptr, *mnu_DBOdbc = nullptr, *mnu_DBClose = nullptr;
     QAction *mnu_DBManage = nullptr, *mnu_FieldLink = nullptr;
-    std::array<QAction *, 10> mnu_Obj {}; // 1 … 7 used
+    std::array<QAction *, 10> mnu_Obj {}; // 1 … 9
     std::array<QAction *, 3> mnu_rtfFont {}; // 정렬, 회전, 글꼴
     QAction *mnu_Info = nullptr, *mnu_Lock = nullptr;
     QMenu *mnu_Popup = nullptr;
@@ -199,6 +241,8 @@ private:
     void createToolBars();
     void createStatusBar();
     void createPopup();
+    void createFontBar();
+    void createTextPopup();
 
     // View.
     void hscBorder_Change(int value);
@@ -217,6 +261,16 @@ private:
     void pop_Tag_Click(int index);
     void EditObject();
     void returnToPointer();
+
+    // Text editing.
+    void placeRtfInput();
+    void rtfInput_FocusOut(Qt::FocusReason reason);
+    void fontButton_Click(const QString &key);
+    void keyVert_Click(int value);
+    FontBarValues fontBarValues() const;
+    QTextCharFormat defaultEditorFormat() const;
+    void insertTextObject(const QString &markup);
+    void syncFontBarWithObject();
 
     // Start-up and closing.
     void openStartDesign();
@@ -245,4 +299,9 @@ private:
     int m_pacingMs = 100;
     QElapsedTimer m_lastAutoScroll;
     QElapsedTimer m_lastKeyStep;
+
+    int m_editIndex = -1;
+    bool m_suppressEndEdit = true;
+    bool m_loadingEditor = false;
+    QMenu *mnu_rtfPopup = nullptr;
 };

@@ -21,7 +21,7 @@ void frmDesign::UpdateEditMenus(int mask)
 
 void frmDesign::mnu_Undo_Click()
 {
-    if (rtfInput->isVisible())
+    if (editorOpen())
         return;
     if (!m_model.DoUndo())
         return;
@@ -33,7 +33,7 @@ void frmDesign::mnu_Undo_Click()
 
 void frmDesign::mnu_Copy_Click()
 {
-    if (rtfInput->isVisible()) {
+    if (editorOpen()) {
         rtfInput->copy();
         return;
     }
@@ -43,7 +43,7 @@ void frmDesign::mnu_Copy_Click()
 
 void frmDesign::mnu_Cut_Click()
 {
-    if (rtfInput->isVisible()) {
+    if (editorOpen()) {
         rtfInput->cut();
         return;
     }
@@ -54,7 +54,7 @@ void frmDesign::mnu_Cut_Click()
 
 void frmDesign::mnu_Paste_Click()
 {
-    if (rtfInput->isVisible()) {
+    if (editorOpen()) {
         rtfInput->paste();
         return;
     }
@@ -66,7 +66,7 @@ void frmDesign::mnu_Paste_Click()
 
 void frmDesign::mnu_Delete_Click()
 {
-    if (rtfInput->isVisible())
+    if (editorOpen())
         return;
     if (!m_model.DeleteSelection(designLocked()))
         return;
@@ -77,6 +77,8 @@ void frmDesign::mnu_Delete_Click()
 
 void frmDesign::mnu_SelAll_Click()
 {
+    // The edited text goes to its own object before the selection moves on.
+    EndRtfInput();
     if (!m_model.SelectAll())
         return;
     wlPaintObj(-1, false, true);
@@ -85,6 +87,7 @@ void frmDesign::mnu_SelAll_Click()
 
 void frmDesign::SelectNextObject(bool next)
 {
+    EndRtfInput();
     if (!m_model.SelectNextObject(next))
         return;
     ScrollIntoView();

@@ -145,8 +145,9 @@ void frmDesign::createMenus()
     insert->setObjectName(QStringLiteral("mnuInsert"));
     const QString objectCaptions[] = {QString(), QStringLiteral("문자(&T)"), QStringLiteral("그림(&P)..."),
         QStringLiteral("바코드(&B)..."), QStringLiteral("사각형(&R)..."), QStringLiteral("둥근사각형(&R)..."),
-        QStringLiteral("타원(&O)..."), QStringLiteral("직선(&L)...")};
-    for (int i = 1; i <= 7; ++i) {
+        QStringLiteral("타원(&O)..."), QStringLiteral("직선(&L)..."), QStringLiteral("일련번호(&S)..."),
+        QStringLiteral("날짜및 시간(&D)")};
+    for (int i = 1; i <= 9; ++i) {
         mnu_Obj[i] = menuEntry(insert, QStringLiteral("mnu_Obj%1").arg(i), objectCaptions[i]);
         connect(mnu_Obj[i], &QAction::triggered, this, [this, i] { mnu_Obj_Click(i); });
     }
@@ -157,12 +158,7 @@ void frmDesign::createMenus()
         = {QStringLiteral("정렬(&A)..."), QStringLiteral("회전(&R)"), QStringLiteral("글꼴(&F)...")};
     for (int i = 0; i < 3; ++i) {
         mnu_rtfFont[i] = menuEntry(format, QStringLiteral("mnu_rtfFont%1").arg(i), fontCaptions[i]);
-        connect(mnu_rtfFont[i], &QAction::triggered, this, [this, i] {
-            if (const auto &dialog = designerDialogs().textPropertyDialog) {
-                dialog(this, i);
-                wlPaintObj(-1, true);
-            }
-        });
+        connect(mnu_rtfFont[i], &QAction::triggered, this, [this, i] { mnu_rtfFont_Click(i); });
     }
     format->addSeparator();
     mnu_Info = menuEntry(format, QStringLiteral("mnu_Info"), QStringLiteral("개체편집..."));
@@ -374,6 +370,10 @@ void frmDesign::ShowPropertyBar()
     }
     lblPropertyCaption->setText(caption);
     const bool text = !m_model.MultiSelect && object && object->is(ObjectType::Text);
+    tbFont->setVisible(text);
+    toolButton(QStringLiteral("keyRotate"))->setEnabled(text);
+    if (text && !editorOpen())
+        syncFontBarWithObject();
     for (QAction *action : mnu_rtfFont)
         action->setEnabled(text);
 }
@@ -397,6 +397,8 @@ void frmDesign::mnuNew_Click()
     m_model.SelectObject(0);
     UpdateEditMenus(3);
     wlPaintObj(-1, true);
+    m_suppressEndEdit = true;
+    BeginRtfInput();
     ShowPropertyBar();
     QCoreApplication::processEvents();
 }

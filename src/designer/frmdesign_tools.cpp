@@ -74,7 +74,7 @@ void frmDesign::picWork_MouseDown(QMouseEvent *event)
     const QPointF p = unscaledPoint(event->position());
     m_p0 = m_p1 = p;
     m_pressButton = event->button();
-    if (rtfInput->isVisible()) {
+    if (editorOpen()) {
         m_editCandidate = m_model.wlCurObj;
         EndRtfInput();
         return;
@@ -165,8 +165,12 @@ void frmDesign::picWork_MouseUp(QMouseEvent *event)
     const double pixel = twipsPerPixel() / viewScale();
     const bool click = isClick(m_p0.x(), m_p0.y(), m_p1.x(), m_p1.y(), pixel);
     m_drag = OverlayDrag();
-    // A click changes nothing here, with a drawing tool neither. (A second click on the
-    // current text object is where the in-place text editor will open.)
+    // A second plain click on the current text object opens its editor.
+    const LabelObject *clicked = m_model.current();
+    const bool openEditor = click && m_mouseMode == 2 && left && !m_model.MultiSelect
+        && !(event->modifiers() & Qt::ShiftModifier) && clicked && clicked->is(ObjectType::Text)
+        && m_model.wlCurObj == m_editCandidate && !editorOpen();
+    // A click changes nothing else here, with a drawing tool neither.
     if (!click) {
         switch (m_mouseMode) {
         case 1:
@@ -201,6 +205,8 @@ void frmDesign::picWork_MouseUp(QMouseEvent *event)
     if (!(event->modifiers() & Qt::ControlModifier))
         returnToPointer();
     m_mouseMode = 3;
+    if (openEditor)
+        BeginRtfInput();
 }
 
 void frmDesign::picWork_DblClick(QMouseEvent *event)
@@ -321,7 +327,7 @@ void frmDesign::PlaceHandles()
 {
     for (SelectionHandle *handle : lblHndl)
         handle->hide();
-    if (m_model.count() == 0 || rtfInput->isVisible())
+    if (m_model.count() == 0 || editorOpen())
         return;
     if (m_model.MultiSelect) {
         // The markers of a multi-selection are drawn with the overlay.
@@ -400,8 +406,10 @@ void frmDesign::lblHndl_MouseUp(int index, QMouseEvent *)
     const double scale = viewScale();
     const QRectF box(m_resizeRect.left() / scale, m_resizeRect.top() / scale, m_resizeRect.width() / scale,
         m_resizeRect.height() / scale);
-    if (m_model.resizeCurrent(box))
+    if (m_model.resizeCurrent(box)) {
         wlPaintObj(-1, true);
+        placeRtfInput();
+    }
     else
         wlPaintObj(-1, false, true);
 }
@@ -411,7 +419,6 @@ void frmDesign::lblHndl_MouseUp(int index, QMouseEvent *)
 
 void frmDesign::CreateObject(bool openEditor)
 {
-    Q_UNUSED(openEditor) // the in-place editor of new text comes with the text editing
     m_model.ClearSelection();
     refreshOverlay();
     PlaceHandles();
@@ -427,7 +434,6 @@ void frmDesign::CreateObject(bool openEditor)
     bool create = true;
     switch (type) {
     case ObjectType::Text:
-        rtfInput->setPlainText(QStringLiteral(" "));
         break;
     case ObjectType::Picture: {
         const auto &dialog = designerDialogs().pictureDialog;
@@ -455,10 +461,22 @@ void frmDesign::CreateObject(bool openEditor)
         m_model.addNewObject(object);
     ShowPropertyBar();
     UpdateEditMenus(3);
+    if (create && type == ObjectType::Text && openEditor) {
+        wlPaintObj(m_model.wlCurObj, false);
+        BeginRtfInput();
+    }
 }
 
 void frmDesign::mnu_Obj_Click(int index)
 {
+    if (index == 8) {
+        InsertSerialNumber();
+        return;
+    }
+    if (index == 9) {
+        InsertDateTime();
+        return;
+    }
     if (index < 1 || index > 7)
         return;
     // The snapshot comes with the new object: a cancelled dialog or a refused size leaves
@@ -486,6 +504,8 @@ void frmDesign::mnu_Obj_Click(int index)
 
 void frmDesign::SetZOrder(bool front)
 {
+    // The edited text goes to its own object before the order changes.
+    EndRtfInput();
     if (!m_model.SetZOrder(front))
         return;
     if (front)
@@ -553,8 +573,8 @@ void frmDesign::pop_Tag_Click(int index)
         if (index == 3) {
             if (mnu_FieldLink->isEnabled() && designerDialogs().fieldCombine)
                 designerDialogs().fieldCombine(this);
-        } else if (designerDialogs().textPropertyDialog) {
-            designerDialogs().textPropertyDialog(this, index);
+        } else {
+            mnu_rtfFont_Click(index);
         }
     } else {
         // A picture shown on the design only stays so whatever its fit.
@@ -580,9 +600,9 @@ void frmDesign::EditObject()
     const DesignerDialogs &dialogs = designerDialogs();
     switch (object->type()) {
     case ObjectType::Text:
-        // Typing into a text object is the in-place editor's, which comes with the text
-        // editing.
-        break;
+        if (!editorOpen())
+            BeginRtfInput();
+        return;
     case ObjectType::Picture: {
         if (object->Tag2 != 0 || !dialogs.pictureDialog)
             break;

@@ -8,6 +8,8 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/helptext.cpp ${SOLBIT_SRC_DIR}/helptext.h
     ${SOLBIT_SRC_DIR}/objectpicture.cpp ${SOLBIT_SRC_DIR}/objectpicture.h
     ${SOLBIT_SRC_DIR}/overlay.cpp ${SOLBIT_SRC_DIR}/overlay.h
+    ${SOLBIT_SRC_DIR}/rtfmarkup.cpp ${SOLBIT_SRC_DIR}/rtfmarkup.h
+    ${SOLBIT_SRC_DIR}/textstyle.cpp ${SOLBIT_SRC_DIR}/textstyle.h
     ${SOLBIT_SRC_DIR}/viewrules.cpp ${SOLBIT_SRC_DIR}/viewrules.h)
 target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/defaultfontdialog.cpp ${SOLBIT_SRC_DIR}/defaultfontdialog.h
@@ -18,5 +20,7 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmdesign.cpp ${SOLBIT_SRC_DIR}/frmdesign.h
     ${SOLBIT_SRC_DIR}/frmdesign_edit.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_menus.cpp
+    ${SOLBIT_SRC_DIR}/frmdesign_text.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_tools.cpp
-    ${SOLBIT_SRC_DIR}/frmdesign_view.cpp)
+    ${SOLBIT_SRC_DIR}/frmdesign_view.cpp
+    ${SOLBIT_SRC_DIR}/rtfinputbox.cpp ${SOLBIT_SRC_DIR}/rtfinputbox.h)

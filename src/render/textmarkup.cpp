@@ -64,7 +64,9 @@ qint32 colorPart(QStringView part)
     return qint32(quint32(qint64(v)));
 }
 
-void readHeader(QStringView header, TextRun &run)
+} // namespace
+
+void ReadRunHeader(QStringView header, TextRun &run)
 {
     const QList<QStringView> parts = header.split(QLatin1Char(','));
     if (parts.size() > 0)
@@ -81,8 +83,6 @@ void readHeader(QStringView header, TextRun &run)
     if (parts.size() > 3)
         run.RunColor = colorPart(parts[3]);
 }
-
-} // namespace
 
 int ParseTextRuns(const QString &text, QList<TextRun> &runs)
 {
@@ -108,7 +108,7 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
                 if (next == QLatin1Char('&')) {
                     runs.append(TextRun());
                     current = &runs.last();
-                    readHeader(inner, *current);
+                    ReadRunHeader(inner, *current);
                 } else if (current) {
                     // Placeholders ahead of the first run have nowhere to go.
                     current->RunText += next == QLatin1Char('#') ? merge.FieldText(inner.toString())

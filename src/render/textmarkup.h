@@ -33,6 +33,10 @@ struct TextRun
 // An opener without a closing "}" after it is read as ordinary characters.
 int ParseTextRuns(const QString &text, QList<TextRun> &runs);
 
+// Reads the inside of a run header ("name,size,BIUS,colour") into the run's font
+// fields; parts that are missing leave their fields as they are.
+void ReadRunHeader(QStringView header, TextRun &run);
+
 // The leading number of a text, read as the markup reads sizes and colours: blanks,
 // a sign, digits, a decimal point and an exponent; 0 when there is none.
 double leadingNumber(QStringView text);

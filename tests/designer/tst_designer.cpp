@@ -1,5 +1,6 @@
 // The designer window driven as a user drives it: mouse presses, drags and keys on the
 // real window (offscreen), checked against the objects of the design.
+#include "designertestsupport.h"
 #include "designer/defaultfontdialog.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
@@ -35,27 +36,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr double TwipsPerMm = 1440.0 / 25.4;
-
-float mm(double v)
-{
-    return float(v * TwipsPerMm);
-}
-
-LabelSheet sheet(double widthMm, double heightMm, qint16 shape = 0)
-{
-    LabelSheet s;
-    s.이름 = QStringLiteral("시험 용지");
-    s.PageWidth = 210;
-    s.PageHeight = 297;
-    s.Cols = 2;
-    s.Rows = 5;
-    s.Width = float(widthMm);
-    s.Height = float(heightMm);
-    s.Shape = shape;
-    return s;
-}
 
 LabelObject shape(ObjectType type, double left, double top, double width, double height)
 {
@@ -174,12 +154,8 @@ void TstDesigner::initTestCase()
 
 void TstDesigner::init()
 {
-    doc().reset();
-    sharedScale().ViewScale = 1.0f;
-    w = new frmDesign;
-    w->resize(1200, 800);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w = newTestDesigner();
+    QVERIFY(w->isVisible());
     QCOMPARE(w->twipsPerPixel(), 15.0); // the offscreen screen has 96 dpi
 }
 
@@ -193,10 +169,7 @@ void TstDesigner::cleanup()
 
 void TstDesigner::openDesign(const LabelSheet &s, const QList<LabelObject> &objects)
 {
-    doc().Sheet = s;
-    doc().Objects = objects;
-    doc().Modified = false;
-    w->SetDesign();
+    showDesign(w, s, objects);
 }
 
 QPoint TstDesigner::at(double xTwips, double yTwips) const
@@ -1176,8 +1149,11 @@ void TstDesigner::defaultFontAndClosing()
     QCOMPARE(w->wlDefaultFont.size, 20);
     QCOMPARE(w->wlDefaultFont.style, 2 | 8);
     QCOMPARE(w->wlDefaultFont.color, 255);
-    QCOMPARE(w->rtfInput->font().pointSizeF(), 10.0); // the size at the zoom
-    QVERIFY(w->rtfInput->font().bold() && w->rtfInput->font().underline());
+    // The editor's insertion format: the size at the zoom.
+    const QTextCharFormat format = w->rtfInput->currentCharFormat();
+    QCOMPARE(format.fontPointSize(), 10.0);
+    QVERIFY(format.fontWeight() >= QFont::Bold && format.fontUnderline());
+    QCOMPARE(format.foreground().color(), QColor(255, 0, 0));
 
     // Closing a changed design asks; Cancel keeps the window.
     doc().Modified = true;

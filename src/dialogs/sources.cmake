@@ -1,0 +1,4 @@
+# The object dialogs and pickers (windows only).
+target_sources(solbit_ui PRIVATE
+    ${SOLBIT_SRC_DIR}/frmproptext.cpp ${SOLBIT_SRC_DIR}/frmproptext.h
+    ${SOLBIT_SRC_DIR}/updowncontrol.cpp ${SOLBIT_SRC_DIR}/updowncontrol.h)
