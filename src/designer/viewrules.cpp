@@ -13,45 +13,6 @@ QStringList entries()
         QStringLiteral("50%"), QStringLiteral("25%")};
 }
 
-double leadingNumber(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    const int start = i;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    bool digits = false;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-        ++i;
-        digits = true;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
-            ++i;
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    // An exponent counts only when digits follow it.
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        int j = i + 1;
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            ++j;
-        if (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            while (j < n && text[j].isDigit() && text[j].unicode() < 128)
-                ++j;
-            i = j;
-        }
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.mid(start, i - start), &ok);
-    return ok && std::isfinite(value) ? value : 0;
-}
-
 bool isNumeric(const QString &text)
 {
     const QString trimmed = text.trimmed();

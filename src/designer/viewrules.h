@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/textmarkup.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,9 +14,8 @@ QStringList entries(); // "200%" … "25%"
 inline constexpr int Minimum = 25;
 inline constexpr int Maximum = 200;
 
-// The leading number of a text, as the zoom box reads it ("80%" gives 80, "abc" 0);
-// blanks before it are skipped.
-double leadingNumber(const QString &text);
+// The zoom box reads its text with leadingNumber() of the markup ("80%" gives 80,
+// "abc" 0).
 
 // Whether text (without a trailing "%") is a number as typed into the zoom box.
 bool isNumeric(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "document/designdocument.h"
 #include "document/engine/recordset.h"
+#include "render/textmarkup.h"
 
 #include <QDateTime>
 
@@ -14,47 +15,11 @@ MergeState &mergeState()
 }
 
 namespace {
-// A number read from the beginning of a text, the way the program always read them:
-// leading blanks skipped, an optional sign, digits with one point and an exponent;
-// anything else ends the number, and no number at all is 0.
-double leadingNumber(const QString &text)
+// A number read from the beginning of a text: any white space before it skipped, then
+// as the markup reads numbers; no number at all is 0.
+double leadingValue(const QString &text)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = int(t.size());
-    QString num;
-    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        num += t[i++];
-    bool digits = false;
-    while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-        num += t[i++];
-        digits = true;
-    }
-    if (i < n && t[i] == QLatin1Char('.')) {
-        num += t[i++];
-        while (i < n && t[i].isDigit() && t[i].unicode() < 128) {
-            num += t[i++];
-            digits = true;
-        }
-    }
-    if (!digits)
-        return 0;
-    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        QString exp = QStringLiteral("e");
-        int j = i + 1;
-        if (j < n && (t[j] == QLatin1Char('+') || t[j] == QLatin1Char('-')))
-            exp += t[j++];
-        bool expDigits = false;
-        while (j < n && t[j].isDigit() && t[j].unicode() < 128) {
-            exp += t[j++];
-            expDigits = true;
-        }
-        if (expDigits)
-            num += exp;
-    }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return leadingNumber(QStringView(text).trimmed());
 }
 
 // The shortest decimal text of a number: no group separators, a fraction only when
@@ -74,11 +39,11 @@ QString SerialValue(const QString &definition, int index)
     const QStringList parts = definition.split(QLatin1Char(','));
     auto part = [&](int i) { return i < parts.size() ? parts.at(i) : QString(); };
     const QString fill = part(0).trimmed();
-    const double increment = std::trunc(leadingNumber(part(4)));
-    const int length = int(std::trunc(leadingNumber(part(5))));
-    const double n = leadingNumber(part(2)) + increment * double(index);
+    const double increment = std::trunc(leadingValue(part(4)));
+    const int length = int(std::trunc(leadingValue(part(5))));
+    const double n = leadingValue(part(2)) + increment * double(index);
     QString t = shortestText(n);
-    const double fillType = leadingNumber(fill);
+    const double fillType = leadingValue(fill);
     if (fillType != 0 && t.size() < length)
         t = QString(length - t.size(), fillType == 1 ? QLatin1Char(' ') : QLatin1Char('0')) + t;
     return part(1) + t + part(3);
