@@ -115,6 +115,8 @@ void frmDesign::createFontBar()
     button("keyRotate", QStringLiteral("회전"), false);
 
     addToolBar(Qt::TopToolBarArea, tbFont);
+    // The band keeps its height when the bar goes, so the label does not jump.
+    tbProperty->setMinimumHeight(tbFont->sizeHint().height());
     tbFont->hide();
 }
 

@@ -3,6 +3,7 @@
 #include "shell/message.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -230,6 +231,40 @@ void RtfInputBox::focusOutEvent(QFocusEvent *e)
     QTextEdit::focusOutEvent(e);
     if (e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason)
         emit focusLost();
+}
+
+void RtfInputBox::insertFromMimeData(const QMimeData *source)
+{
+    const QTextCursor cursor = textCursor();
+    const QString text = document()->toPlainText();
+    const bool cuts = cursor.hasSelection()
+        ? selectionCutsPlaceholder(text, cursor.selectionStart(), cursor.selectionEnd())
+        : insideGroup(text, cursor.position());
+    if (!cuts)
+        QTextEdit::insertFromMimeData(source);
+}
+
+bool RtfInputBox::dropPointInsideGroup(const QPointF &point) const
+{
+    return insideGroup(document()->toPlainText(), cursorForPosition(point.toPoint()).position());
+}
+
+void RtfInputBox::dragMoveEvent(QDragMoveEvent *e)
+{
+    QTextEdit::dragMoveEvent(e);
+    if (dropPointInsideGroup(e->position()))
+        e->ignore();
+}
+
+void RtfInputBox::dropEvent(QDropEvent *e)
+{
+    // Refused before the box moves anything, so a moved text is never taken away
+    // without being put down.
+    if (dropPointInsideGroup(e->position())) {
+        e->ignore();
+        return;
+    }
+    QTextEdit::dropEvent(e);
 }
 
 // Whether a deleting key would take part of a placeholder: with a selection, the

@@ -55,10 +55,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    // Pastes (also the middle button's) and drops never land inside a group nor replace
+    // half of one.
+    void insertFromMimeData(const QMimeData *source) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     bool deletionCutsPlaceholder(QKeyEvent *e) const;
     void keepCaretOutOfGroups(int oldPosition);
     void selectWholeGroups();
     void requestPopup(const QPoint &globalPos);
+    bool dropPointInsideGroup(const QPointF &point) const;
 };

@@ -53,6 +53,7 @@ private slots:
     void doubleClickSelectsSerialPlaceholder();
     void focusLost();
     void pasteKeepsRichText();
+    void pasteAndDropStayOutOfGroups();
 
 private:
     void setText(const QString &text, int anchor, int position);
@@ -496,6 +497,44 @@ void tst_RtfInputBox::pasteKeepsRichText()
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
     cursor.setPosition(3);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void tst_RtfInputBox::pasteAndDropStayOutOfGroups()
+{
+    auto *mime = new QMimeData;
+    mime->setText(QStringLiteral("XY"));
+    QApplication::clipboard()->setMimeData(mime);
+    const QString text = QStringLiteral("가{#성명}나");
+    // A caret put inside the group from outside (the middle button puts it where it is
+    // pressed) takes no paste; neither does a selection that cuts the group.
+    setText(text, 3, 3);
+    m_box->paste();
+    QCOMPARE(m_box->toPlainText(), text);
+    setText(text, 0, 3);
+    m_box->paste();
+    QCOMPARE(m_box->toPlainText(), text);
+    setText(text, 1, 1);
+    m_box->paste();
+    QCOMPARE(m_box->toPlainText(), QStringLiteral("가XY{#성명}나"));
+
+    // A drop inside the group is refused; beside it, it goes in.
+    setText(text, 0, 0);
+    auto dropAt = [this](int position) {
+        QMimeData data;
+        data.setText(QStringLiteral("Z"));
+        const QPoint at = pointAt(position);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_box->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_box->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_box->viewport(), &drop);
+        return move.isAccepted();
+    };
+    QVERIFY(!dropAt(4));
+    QCOMPARE(m_box->toPlainText(), text);
+    QVERIFY(dropAt(6));
+    QCOMPARE(m_box->toPlainText(), QStringLiteral("가{#성명}Z나"));
 }
 
 QTEST_MAIN(tst_RtfInputBox)
