@@ -364,6 +364,9 @@ void frmDesign::BeginRtfInput()
     m_editIndex = m_model.wlCurObj;
     placeRtfInput();
     m_loadingEditor = false;
+    // Undo works on objects; while typing it has nothing to do.
+    mnu_Undo->setEnabled(false);
+    toolButton(QStringLiteral("keyUndo"))->setEnabled(false);
     rtfInput->show();
     rtfInput->raise();
     rtfInput->setFocus(Qt::OtherFocusReason);
@@ -387,6 +390,8 @@ void frmDesign::EndRtfInput()
     rtfInput->setCurrentCharFormat(defaultEditorFormat());
     rtfInput->setAlignment(alignmentFromCode(0));
     m_loadingEditor = false;
+    mnu_Undo->setEnabled(true);
+    toolButton(QStringLiteral("keyUndo"))->setEnabled(true);
     picWork->setFocus();
     wlPaintObj(-1, true);
 }

@@ -340,6 +340,7 @@ void TstTextEditing::secondClickOpensTheEditorOverTheObject()
     for (auto *handle : w->lblHndl)
         QVERIFY(!handle->isVisible());
     QCOMPARE(w->rtfInput->toPlainText(), QStringLiteral("AB"));
+    QVERIFY(!w->mnu_Undo->isEnabled());
     QCOMPARE(w->fontButtonValue(QStringLiteral("keyBold")), 1);
     QCOMPARE(w->cboFontSize->currentText(), QStringLiteral("12"));
     QCOMPARE(w->cboFontName->currentText(), QStringLiteral("굴림"));
@@ -355,6 +356,7 @@ void TstTextEditing::editingEndsIntoTheEditedObject()
     QVERIFY(!w->editorOpen());
     QCOMPARE(doc().Objects[0].Cont, original);
     QVERIFY(!doc().Modified);
+    QVERIFY(w->mnu_Undo->isEnabled());
 
     // A menu command that moves the selection stores the text into the edited object.
     openEditorOn(0);
