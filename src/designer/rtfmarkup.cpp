@@ -106,6 +106,8 @@ QTextCharFormat LoadMarkup(
     QTextCursor cursor(document);
     QTextCharFormat format = defaultFormat;
     cursor.setCharFormat(format);
+    // An empty line keeps its format in its block (its line feed is written with it).
+    cursor.setBlockCharFormat(format);
     if (markup.isEmpty()) {
         QTextBlockFormat block = cursor.blockFormat();
         block.setAlignment(alignmentFromCode(0));
@@ -137,6 +139,9 @@ QTextCharFormat LoadMarkup(
                 if (inner.count(QLatin1Char(',')) >= 3) {
                     TextRun run;
                     ReadRunHeader(inner, run);
+                    // No font name holds a line break: one inside a header would
+                    // break the line structure of the markup written back.
+                    run.FontName.removeIf([](QChar ch) { return ch.unicode() < 32; });
                     format = editorCharFormat(run.FontName,
                         run.FontSize > 0 ? run.FontSize : pointSize(format) / scale, run.Bold, run.Italic,
                         run.Underline, run.StrikeOut, run.RunColor, scale);
@@ -187,7 +192,6 @@ QString RichToMarkup(const QTextDocument *document, double scale, const QTextCha
         out += text;
     };
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        QTextCharFormat lastFormat = block.charFormat();
         const QString digit = alignmentDigit(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -197,10 +201,11 @@ QString RichToMarkup(const QTextDocument *document, double scale, const QTextCha
             text.replace(QChar::LineSeparator, QLatin1Char('\n') + digit);
             if (!text.isEmpty())
                 append(fragment.charFormat(), text);
-            lastFormat = fragment.charFormat();
         }
+        // The paragraph break carries the format the next paragraph starts with (the
+        // format it was typed in); an empty line keeps its size that way.
         if (block.next().isValid()) {
-            append(lastFormat, QStringLiteral("\n"));
+            append(block.next().charFormat(), QStringLiteral("\n"));
             out += alignmentDigit(block.next());
         }
     }

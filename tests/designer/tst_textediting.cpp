@@ -1,11 +1,11 @@
 // Typing and formatting text on the label: the markup conversions of the in-place
 // editor, whole-object formatting, and the designer window driven as a user drives it.
-#include "designertestsupport.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
 #include "designer/rtfmarkup.h"
 #include "designer/textstyle.h"
+#include "designertestsupport.h"
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
@@ -19,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -77,6 +78,7 @@ private slots:
     void replayShowsTheFormatAtTheZoom();
     void headersOnlyWhereTheFormatChanges();
     void unreadableHeaderKeepsTheFormat();
+    void anyMarkupSettlesAfterOneRoundTrip();
     void emptyEditorGivesItsHeader();
     void wholeObjectFormatting_data();
     void wholeObjectFormatting();
@@ -241,6 +243,39 @@ void TstTextEditing::unreadableHeaderKeepsTheFormat()
     LoadMarkup(&document, QStringLiteral("0{&굴림,12,Bius,255}A{&엉터리}B"), 1.0, plainFormat());
     QCOMPARE(document.toPlainText(), QStringLiteral("AB"));
     QCOMPARE(RichToMarkup(&document, 1.0, plainFormat()), QStringLiteral("0{&굴림,12,Bius,255}AB"));
+}
+
+void TstTextEditing::anyMarkupSettlesAfterOneRoundTrip()
+{
+    // Markup from anywhere (old files, hand-made designs) may be untidy; once through
+    // the editor it must come back unchanged every further time, with the same text.
+    const QStringList pieces {QStringLiteral("{&굴림,12,Bius,255}"), QStringLiteral("{&돋움,9.5,bIuS,0}"),
+        QStringLiteral("{&x}"), QStringLiteral("{&,,,}"), QStringLiteral("{&굴림,-3,BIUS,-1}"),
+        QStringLiteral("{#성명}"), QStringLiteral("{$1,A,1,,1,3}"), QStringLiteral("\n"),
+        QStringLiteral("\r"), QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("{&"),
+        QStringLiteral("가"), QStringLiteral("A"), QStringLiteral(" "), QStringLiteral("0"),
+        QStringLiteral("1"), QStringLiteral("2"), QString(QChar::LineSeparator),
+        QStringLiteral("{&굴림,1e400,BIUS,99999999999}"), QStringLiteral("{&a,0,,}"), QStringLiteral("\t"),
+        QStringLiteral("{&굴림,0.001,B,16711680}")};
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 2000; ++round) {
+        QString markup = QString::number(random.bounded(3));
+        const int count = random.bounded(12);
+        for (int i = 0; i < count; ++i)
+            markup += pieces[random.bounded(int(pieces.size()))];
+        for (double scale : {1.0, 0.75}) {
+            QTextDocument first;
+            LoadMarkup(&first, markup, scale, plainFormat(scale));
+            const QString once = RichToMarkup(&first, scale, plainFormat(scale));
+            QTextDocument second;
+            LoadMarkup(&second, once, scale, plainFormat(scale));
+            const QString twice = RichToMarkup(&second, scale, plainFormat(scale));
+            QVERIFY2(twice == once,
+                qPrintable(markup + QStringLiteral(" => ") + once + QStringLiteral(" => ") + twice));
+            QCOMPARE(second.toPlainText(), first.toPlainText());
+            QVERIFY(!once.contains(QLatin1Char('\r')));
+        }
+    }
 }
 
 void TstTextEditing::emptyEditorGivesItsHeader()
