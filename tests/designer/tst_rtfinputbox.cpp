@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -54,6 +55,7 @@ private slots:
     void focusLost();
     void pasteKeepsRichText();
     void pasteAndDropStayOutOfGroups();
+    void randomEditingKeepsGroupsWhole();
 
 private:
     void setText(const QString &text, int anchor, int position);
@@ -535,6 +537,65 @@ void tst_RtfInputBox::pasteAndDropStayOutOfGroups()
     QCOMPARE(m_box->toPlainText(), text);
     QVERIFY(dropAt(6));
     QCOMPARE(m_box->toPlainText(), QStringLiteral("가{#성명}Z나"));
+}
+
+// Whether every "{" … "}" of the text is one of the groups it started with, whole.
+static bool groupsWhole(const QString &text, const QStringList &groups)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == QLatin1Char('}'))
+            return false;
+        if (text[i] != QLatin1Char('{')) {
+            ++i;
+            continue;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('}'), i);
+        if (close < 0 || !groups.contains(text.mid(i, close - i + 1)))
+            return false;
+        i = close + 1;
+    }
+    return true;
+}
+
+void tst_RtfInputBox::randomEditingKeepsGroupsWhole()
+{
+    // Keys and clicks in any order, as a hurried user might: the groups stay whole.
+    const QStringList groups {QStringLiteral("{#성명}"), QStringLiteral("{$1,A-,001,,1,3}")};
+    const QString start = QStringLiteral("가{#성명}나\nA{$1,A-,001,,1,3}B{#성명}");
+    const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End,
+        Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_X};
+    MessageSink sink;
+    QRandomGenerator random(916);
+    for (int round = 0; round < 40; ++round) {
+        setText(start, 0, 0);
+        QString trail;
+        for (int step = 0; step < 40; ++step) {
+            const int choice = random.bounded(14);
+            if (choice < 10) {
+                const Qt::KeyboardModifiers mods = random.bounded(3) == 0 ? Qt::ShiftModifier
+                    : random.bounded(6) == 0                              ? Qt::ControlModifier
+                                                                          : Qt::NoModifier;
+                QTest::keyClick(m_box, Qt::Key(keys[choice]), mods);
+                trail += QStringLiteral(" k%1/%2").arg(choice).arg(int(mods));
+            } else {
+                const int length = int(m_box->toPlainText().size());
+                const int at = random.bounded(length + 1);
+                if (choice == 13) {
+                    const int to = random.bounded(length + 1);
+                    QTest::mousePress(m_box->viewport(), Qt::LeftButton, {}, pointAt(at));
+                    QTest::mouseMove(m_box->viewport(), pointAt(to));
+                    QTest::mouseRelease(m_box->viewport(), Qt::LeftButton, {}, pointAt(to));
+                    trail += QStringLiteral(" drag%1-%2").arg(at).arg(to);
+                } else {
+                    QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, pointAt(at));
+                    trail += QStringLiteral(" click%1").arg(at);
+                }
+            }
+            QVERIFY2(groupsWhole(m_box->toPlainText(), groups),
+                qPrintable(trail + QStringLiteral(" => ") + m_box->toPlainText()));
+        }
+    }
 }
 
 QTEST_MAIN(tst_RtfInputBox)
