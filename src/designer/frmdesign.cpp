@@ -100,7 +100,9 @@ void frmDesign::createSurface()
     rtfInput->setFrameStyle(QFrame::NoFrame);
     // The text starts at the object's edge, as it is drawn on the label.
     rtfInput->document()->setDocumentMargin(0);
+    // Like the object it covers the box has no scroll bars; it follows the caret.
     rtfInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rtfInput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rtfInput->setAcceptRichText(true);
     rtfInput->hide();
 
