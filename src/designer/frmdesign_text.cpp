@@ -345,21 +345,11 @@ void frmDesign::BeginRtfInput()
     m_loadingEditor = true;
     m_editIndex = -1;
     rtfInput->hide();
-    const double scale = viewScale();
-    const QTextCharFormat format
-        = LoadMarkup(rtfInput->document(), object->Cont, scale, defaultEditorFormat());
-    QTextCursor start(rtfInput->document());
-    start.movePosition(QTextCursor::Start);
+    LoadMarkup(rtfInput->document(), object->Cont, viewScale(), defaultEditorFormat());
+    const QTextCursor start(rtfInput->document());
     rtfInput->setTextCursor(start);
-    if (object->Cont.isEmpty()) {
-        cboFontName->setEnabled(true);
-        cboFontSize->setEnabled(true);
-    }
     // Typing before the first character continues in the first run's format.
-    if (rtfInput->document()->characterCount() <= 1)
-        rtfInput->setCurrentCharFormat(format);
-    else
-        rtfInput->setCurrentCharFormat(rtfInput->document()->begin().begin().fragment().charFormat());
+    rtfInput->setCurrentCharFormat(start.charFormat());
     rtfInput->document()->clearUndoRedoStacks();
     m_editIndex = m_model.wlCurObj;
     placeRtfInput();

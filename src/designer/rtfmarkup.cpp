@@ -99,26 +99,25 @@ QString FormatHeader(const QTextCharFormat &format, int alignment, double scale)
     return QString::number(alignment) + runHeader(format, scale);
 }
 
-QTextCharFormat LoadMarkup(
+void LoadMarkup(
     QTextDocument *document, const QString &markup, double scale, const QTextCharFormat &defaultFormat)
 {
     document->clear();
     QTextCursor cursor(document);
     QTextCharFormat format = defaultFormat;
     cursor.setCharFormat(format);
-    // An empty line keeps its format in its block (its line feed is written with it).
+    // Typing at the start of the text takes the first paragraph's own format when it
+    // has no character yet.
     cursor.setBlockCharFormat(format);
-    if (markup.isEmpty()) {
-        QTextBlockFormat block = cursor.blockFormat();
-        block.setAlignment(alignmentFromCode(0));
-        cursor.setBlockFormat(block);
-        return format;
-    }
     auto setAlignment = [&](int code) {
         QTextBlockFormat block = cursor.blockFormat();
         block.setAlignment(alignmentFromCode(code));
         cursor.setBlockFormat(block);
     };
+    if (markup.isEmpty()) {
+        setAlignment(0);
+        return;
+    }
     int lineAlignment = digitAlignment(markup[0]);
     QString pending;
     auto flush = [&] {
@@ -146,6 +145,8 @@ QTextCharFormat LoadMarkup(
                         run.FontSize > 0 ? run.FontSize : pointSize(format) / scale, run.Bold, run.Italic,
                         run.Underline, run.StrikeOut, run.RunColor, scale);
                     cursor.setCharFormat(format);
+                    if (cursor.position() == 0)
+                        cursor.setBlockCharFormat(format);
                 }
                 i = close;
                 continue;
@@ -168,7 +169,6 @@ QTextCharFormat LoadMarkup(
     }
     flush();
     setAlignment(lineAlignment);
-    return format;
 }
 
 QString RichToMarkup(const QTextDocument *document, double scale, const QTextCharFormat &insertionFormat)

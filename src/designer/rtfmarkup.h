@@ -22,10 +22,10 @@ QString runHeader(const QTextCharFormat &format, double scale);
 // The alignment digit followed by the run header of the format.
 QString FormatHeader(const QTextCharFormat &format, int alignment, double scale);
 
-// Replays the markup into the (emptied) document. Returns the character format in
-// effect at the end, so typing after the text continues with it; defaultFormat is used
-// when the markup is empty and until its first header.
-QTextCharFormat LoadMarkup(
+// Replays the markup into the (emptied) document; defaultFormat is used when the
+// markup is empty and until its first header. A cursor at the start of the document
+// has the first run's format.
+void LoadMarkup(
     QTextDocument *document, const QString &markup, double scale, const QTextCharFormat &defaultFormat);
 
 // The document as markup: a header only where the format changes, no carriage returns,

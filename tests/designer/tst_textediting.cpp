@@ -379,6 +379,16 @@ void TstTextEditing::secondClickOpensTheEditorOverTheObject()
     QCOMPARE(w->fontButtonValue(QStringLiteral("keyBold")), 1);
     QCOMPARE(w->cboFontSize->currentText(), QStringLiteral("12"));
     QCOMPARE(w->cboFontName->currentText(), QStringLiteral("굴림"));
+
+    // Typing at the start continues in the first run's format, also when the first
+    // line is empty.
+    w->EndRtfInput();
+    doc().Objects[1].Cont = QStringLiteral("0{&굴림,12,Bius,255}\n0AB");
+    openEditorOn(1);
+    const QTextCharFormat atStart = w->rtfInput->currentCharFormat();
+    QCOMPARE(atStart.fontPointSize(), 12.0);
+    QVERIFY(atStart.fontWeight() >= QFont::Bold);
+    QCOMPARE(atStart.foreground().color(), QColor(255, 0, 0));
 }
 
 void TstTextEditing::editingEndsIntoTheEditedObject()
