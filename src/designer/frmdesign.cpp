@@ -178,8 +178,6 @@ bool frmDesign::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == picSurround && event->type() == QEvent::MouseButtonPress) {
         picBorder_MouseDown(static_cast<QMouseEvent *>(event));
         return true;
-    } else if (watched == rtfInput && event->type() == QEvent::FocusOut) {
-        rtfInput_FocusOut(static_cast<QFocusEvent *>(event)->reason());
     } else if (cboFontSize && (watched == cboFontSize || watched == cboFontSize->lineEdit())
         && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -264,13 +264,18 @@ private:
 
     // Text editing.
     void placeRtfInput();
-    void rtfInput_FocusOut(Qt::FocusReason reason);
+    void rtfInput_FocusOut();
     void fontButton_Click(const QString &key);
     void keyVert_Click(int value);
     FontBarValues fontBarValues() const;
     QTextCharFormat defaultEditorFormat() const;
     void insertTextObject(const QString &markup);
     void syncFontBarWithObject();
+    // Style button values (0, 1, 2) and the vertical alignment of the current object.
+    void setStyleButtons(int bold, int italic, int underline, int strikeOut);
+    void showVerticalAlignment();
+    // The current text object's markup with the font bar values applied (no repaint).
+    void convertCurrentText(int mask, const FontBarValues &values);
 
     // Start-up and closing.
     void openStartDesign();

@@ -386,12 +386,10 @@ void frmDesign::EndRtfInput()
     wlPaintObj(-1, true);
 }
 
-void frmDesign::rtfInput_FocusOut(Qt::FocusReason reason)
+void frmDesign::rtfInput_FocusOut()
 {
+    // The box reports no loss to menus and other windows: they give the focus back.
     if (!editorOpen() || m_editIndex < 0)
-        return;
-    // Menus and other windows borrow the focus and give it back.
-    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
         return;
     QWidget *to = QApplication::focusWidget();
     // A press on the work area ends editing itself; the font bar works on the editor.
@@ -416,17 +414,37 @@ QString frmDesign::FormatHeader() const
     return ::FormatHeader(rtfInput->currentCharFormat(), alignment, viewScale());
 }
 
-void frmDesign::wlConvText(int mask)
+void frmDesign::convertCurrentText(int mask, const FontBarValues &values)
 {
     LabelObject *object = m_model.current();
     if (editorOpen() || !object || !object->is(ObjectType::Text) || m_model.MultiSelect)
         return;
-    const QString converted = ConvertTextMarkup(object->Cont, mask, fontBarValues());
+    const QString converted = ConvertTextMarkup(object->Cont, mask, values);
     if (converted != object->Cont) {
         object->Cont = converted;
         m_model.design().Modified = true;
     }
+}
+
+void frmDesign::wlConvText(int mask)
+{
+    if (editorOpen())
+        return;
+    convertCurrentText(mask, fontBarValues());
     wlPaintObj(-1, true);
+}
+
+void frmDesign::setStyleButtons(int bold, int italic, int underline, int strikeOut)
+{
+    const int values[] = {bold, italic, underline, strikeOut};
+    for (int i = 0; i < 4; ++i)
+        setFontButtonValue(QLatin1String(styleKeys[i]), values[i]);
+}
+
+void frmDesign::showVerticalAlignment()
+{
+    if (const LabelObject *object = m_model.current())
+        setFontButtonValue(QLatin1String(vertKeys[std::clamp(int(std::nearbyint(object->Tag3)), 0, 3)]), 1);
 }
 
 void frmDesign::ApplyRtfFormat(int mask, qint32 color)
@@ -477,14 +495,9 @@ void frmDesign::SyncFontBar()
         cboFontSize->setEditText(
             f.sizeMixed ? QString() : QString::number(std::nearbyint(f.pointSize / viewScale())));
     }
-    const int styles[] = {f.bold, f.italic, f.underline, f.strikeOut};
-    for (int i = 0; i < 4; ++i)
-        setFontButtonValue(QLatin1String(styleKeys[i]), styles[i]);
+    setStyleButtons(f.bold, f.italic, f.underline, f.strikeOut);
     setFontButtonValue(QLatin1String(alignKeys[std::clamp(f.alignment, 0, 2)]), 1);
-    if (const LabelObject *object = m_model.current()) {
-        const int v = std::clamp(int(std::nearbyint(object->Tag3)), 0, 3);
-        setFontButtonValue(QLatin1String(vertKeys[v]), 1);
-    }
+    showVerticalAlignment();
 }
 
 void frmDesign::syncFontBarWithObject()
@@ -505,18 +518,12 @@ void frmDesign::syncFontBarWithObject()
             cboFontName->setCurrentIndex(cboFontName->findText(run.FontName));
             cboFontSize->setEditText(QString::number(double(run.FontSize)));
         }
-        setFontButtonValue(QStringLiteral("keyBold"), run.Bold);
-        setFontButtonValue(QStringLiteral("keyItalic"), run.Italic);
-        setFontButtonValue(QStringLiteral("keyUnderLine"), run.Underline);
-        setFontButtonValue(QStringLiteral("keyStrikeThru"), run.StrikeOut);
+        setStyleButtons(run.Bold, run.Italic, run.Underline, run.StrikeOut);
         picTemp.ForeColor = run.RunColor;
     }
-    const QChar digit = object->Cont.isEmpty() ? QLatin1Char('0') : object->Cont[0];
-    setFontButtonValue(QLatin1String(alignKeys[digit == QLatin1Char('1') ? 1
-                               : digit == QLatin1Char('0')               ? 0
-                                                                         : 2]),
-        1);
-    setFontButtonValue(QLatin1String(vertKeys[std::clamp(int(std::nearbyint(object->Tag3)), 0, 3)]), 1);
+    const int alignment = object->Cont.isEmpty() ? 0 : alignmentOfDigit(object->Cont[0]);
+    setFontButtonValue(QLatin1String(alignKeys[alignment]), 1);
+    showVerticalAlignment();
 }
 
 // ---------------------------------------------------------------------------
@@ -545,11 +552,11 @@ void frmDesign::createTextPopup()
     connect(rtfInput, &RtfInputBox::serialPlaceholderRequested, this, &frmDesign::EditSerialPlaceholder);
     connect(
         rtfInput, &RtfInputBox::popupRequested, this, [this](const QPoint &at) { mnu_rtfPopup->popup(at); });
+    connect(rtfInput, &RtfInputBox::focusLost, this, &frmDesign::rtfInput_FocusOut);
     connect(rtfInput, &QTextEdit::textChanged, this, [this] {
         if (!m_loadingEditor && editorOpen())
             m_model.design().Modified = true;
     });
-    rtfInput->installEventFilter(this);
 }
 
 void frmDesign::mnu_rtfFont_Click(int index)
@@ -589,28 +596,18 @@ void frmDesign::mnu_rtfFont_Click(int index)
     }
     if (result[0] == QLatin1Char('1')) {
         setFontButtonValue(QLatin1String(alignKeys[std::clamp(picTemp.Align, 0, 2)]), 1);
-        wlConvText(FontMask::Alignment);
+        convertCurrentText(FontMask::Alignment, fontBarValues());
     }
     if (result[2] == QLatin1Char('1')) {
-        const int found = cboFontName->findText(picTemp.FontName);
-        if (found >= 0) {
-            cboFontName->setCurrentIndex(found);
-        } else {
-            cboFontName->setCurrentIndex(-1);
-            cboFontName->setPlaceholderText(picTemp.FontName);
-        }
+        cboFontName->setCurrentIndex(cboFontName->findText(picTemp.FontName));
         cboFontSize->setEditText(picTemp.Tag);
-        setFontButtonValue(QStringLiteral("keyBold"), picTemp.FontBold);
-        setFontButtonValue(QStringLiteral("keyItalic"), picTemp.FontItalic);
-        setFontButtonValue(QStringLiteral("keyUnderLine"), picTemp.FontUnderline);
-        setFontButtonValue(QStringLiteral("keyStrikeThru"), picTemp.FontStrikethru);
+        setStyleButtons(picTemp.FontBold, picTemp.FontItalic, picTemp.FontUnderline, picTemp.FontStrikethru);
+        // The chosen name goes to the text even when the bar's list does not hold it.
         FontBarValues values = fontBarValues();
         values.fontName = picTemp.FontName;
-        LabelObject *current = m_model.current();
-        if (current && current->is(ObjectType::Text)) {
-            current->Cont = ConvertTextMarkup(current->Cont, 127, values);
-            m_model.design().Modified = true;
-        }
+        convertCurrentText(FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Italic
+                | FontMask::Underline | FontMask::StrikeOut | FontMask::Color,
+            values);
     }
     wlPaintObj(-1, true);
 }

@@ -409,8 +409,7 @@ void frmDesign::lblHndl_MouseUp(int index, QMouseEvent *)
     if (m_model.resizeCurrent(box)) {
         wlPaintObj(-1, true);
         placeRtfInput();
-    }
-    else
+    } else
         wlPaintObj(-1, false, true);
 }
 

@@ -19,16 +19,6 @@ QString sizeText(double size)
     return QString::number(double(float(size)), 'g', 7);
 }
 
-bool isBold(const QTextCharFormat &format)
-{
-    return format.fontWeight() >= QFont::DemiBold;
-}
-
-double pointSize(const QTextCharFormat &format)
-{
-    return format.fontPointSize() > 0 ? format.fontPointSize() : format.font().pointSizeF();
-}
-
 // What the markup says of a format; equal keys write no new header.
 struct FormatKey
 {
@@ -43,8 +33,8 @@ FormatKey keyOf(const QTextCharFormat &format, double scale)
 {
     FormatKey key;
     key.name = charFontName(format);
-    key.size = sizeText(pointSize(format) / scale);
-    key.styles += isBold(format) ? QLatin1Char('B') : QLatin1Char('b');
+    key.size = sizeText(charPointSize(format) / scale);
+    key.styles += charBold(format) ? QLatin1Char('B') : QLatin1Char('b');
     key.styles += format.fontItalic() ? QLatin1Char('I') : QLatin1Char('i');
     key.styles += format.fontUnderline() ? QLatin1Char('U') : QLatin1Char('u');
     key.styles += format.fontStrikeOut() ? QLatin1Char('S') : QLatin1Char('s');
@@ -62,7 +52,9 @@ QString alignmentDigit(const QTextBlock &block)
     return QString::number(alignmentCode(block.blockFormat().alignment()));
 }
 
-int digitAlignment(QChar c)
+} // namespace
+
+int alignmentOfDigit(QChar c)
 {
     if (c == QLatin1Char('0'))
         return 0;
@@ -71,8 +63,6 @@ int digitAlignment(QChar c)
     // Any other digit centres, as the label is drawn.
     return 2;
 }
-
-} // namespace
 
 QTextCharFormat editorCharFormat(const QString &fontName, double size, bool bold, bool italic, bool underline,
     bool strikeOut, qint32 color, double scale)
@@ -89,14 +79,9 @@ QTextCharFormat editorCharFormat(const QString &fontName, double size, bool bold
     return format;
 }
 
-QString runHeader(const QTextCharFormat &format, double scale)
-{
-    return headerOf(keyOf(format, scale));
-}
-
 QString FormatHeader(const QTextCharFormat &format, int alignment, double scale)
 {
-    return QString::number(alignment) + runHeader(format, scale);
+    return QString::number(alignment) + headerOf(keyOf(format, scale));
 }
 
 void LoadMarkup(
@@ -118,7 +103,7 @@ void LoadMarkup(
         setAlignment(0);
         return;
     }
-    int lineAlignment = digitAlignment(markup[0]);
+    int lineAlignment = alignmentOfDigit(markup[0]);
     QString pending;
     auto flush = [&] {
         if (!pending.isEmpty()) {
@@ -142,7 +127,7 @@ void LoadMarkup(
                     // break the line structure of the markup written back.
                     run.FontName.removeIf([](QChar ch) { return ch.unicode() < 32; });
                     format = editorCharFormat(run.FontName,
-                        run.FontSize > 0 ? run.FontSize : pointSize(format) / scale, run.Bold, run.Italic,
+                        run.FontSize > 0 ? run.FontSize : charPointSize(format) / scale, run.Bold, run.Italic,
                         run.Underline, run.StrikeOut, run.RunColor, scale);
                     cursor.setCharFormat(format);
                     if (cursor.position() == 0)
@@ -160,7 +145,7 @@ void LoadMarkup(
             cursor.insertBlock(cursor.blockFormat(), format);
             // The next line's alignment digit.
             if (i + 1 < n) {
-                lineAlignment = digitAlignment(markup[i + 1]);
+                lineAlignment = alignmentOfDigit(markup[i + 1]);
                 ++i;
             }
             continue;

@@ -15,11 +15,11 @@ class QTextDocument;
 QTextCharFormat editorCharFormat(const QString &fontName, double size, bool bold, bool italic, bool underline,
     bool strikeOut, qint32 color, double scale);
 
-// The run header of a character format: "{&name,size,BIUS,colour}", the size divided by
-// the scale.
-QString runHeader(const QTextCharFormat &format, double scale);
+// The alignment code (0 left, 1 right, 2 centre) of a line's alignment digit.
+int alignmentOfDigit(QChar digit);
 
-// The alignment digit followed by the run header of the format.
+// The alignment digit followed by the run header "{&name,size,BIUS,colour}" of the
+// format, the size divided by the scale.
 QString FormatHeader(const QTextCharFormat &format, int alignment, double scale);
 
 // Replays the markup into the (emptied) document; defaultFormat is used when the

@@ -18,6 +18,16 @@ QString charFontName(const QTextCharFormat &format)
     return families.isEmpty() ? format.font().family() : families.first();
 }
 
+double charPointSize(const QTextCharFormat &format)
+{
+    return format.fontPointSize() > 0 ? format.fontPointSize() : format.font().pointSizeF();
+}
+
+bool charBold(const QTextCharFormat &format)
+{
+    return format.fontWeight() >= QFont::DemiBold;
+}
+
 void setCharFontName(QTextCharFormat &format, const QString &name)
 {
     format.setFontFamilies(QStringList {name});
@@ -57,9 +67,9 @@ struct FormatFold
     void add(const QTextCharFormat &format)
     {
         const QString name = charFontName(format);
-        const double size = format.fontPointSize() > 0 ? format.fontPointSize() : format.font().pointSizeF();
+        const double size = charPointSize(format);
         const qint32 color = colorValue(format.foreground().color());
-        const bool bold = format.fontWeight() >= QFont::DemiBold;
+        const bool bold = charBold(format);
         if (first) {
             first = false;
             result.fontName = name;
@@ -106,9 +116,16 @@ SelectionFormat readSelectionFormat(const QTextCursor &cursor)
             fold.add(cursor.charFormat());
     }
     if (document) {
-        const QTextBlock block = document->findBlock(start);
-        if (block.isValid())
+        // Every paragraph an alignment would be given to: up to the one the selection
+        // ends in.
+        QTextBlock block = document->findBlock(start);
+        const QTextBlock last = document->findBlock(end);
+        if (block.isValid()) {
             fold.result.alignment = alignmentCode(block.blockFormat().alignment());
+            while (block != last && (block = block.next()).isValid())
+                fold.result.alignmentMixed
+                    |= alignmentCode(block.blockFormat().alignment()) != fold.result.alignment;
+        }
     }
     if (fold.result.fontMixed)
         fold.result.fontName.clear();

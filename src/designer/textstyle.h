@@ -38,6 +38,7 @@ struct SelectionFormat
     qint32 color = 0; // red in the lowest byte
     bool colorMixed = false;
     int alignment = 0; // of the paragraph where the selection starts
+    bool alignmentMixed = false; // the paragraphs the selection touches differ
 };
 
 SelectionFormat readSelectionFormat(const QTextCursor &cursor);
@@ -47,6 +48,9 @@ Qt::Alignment alignmentFromCode(int code);
 
 // The font name of a character format (the first of its families).
 QString charFontName(const QTextCharFormat &format);
+// Its size in points (the font's when the format sets none) and whether it is bold.
+double charPointSize(const QTextCharFormat &format);
+bool charBold(const QTextCharFormat &format);
 void setCharFontName(QTextCharFormat &format, const QString &name);
 
 // The installed screen fonts, sorted; the first call reads them.

@@ -106,25 +106,6 @@ private:
     const qint16 *m_degree;
 };
 
-// Every format of the selection's paragraphs has the same alignment.
-bool alignmentDetermined(const QTextCursor &cursor)
-{
-    const QTextDocument *document = cursor.document();
-    if (!document)
-        return true;
-    QTextBlock block = document->findBlock(cursor.selectionStart());
-    const QTextBlock last = document->findBlock(cursor.selectionEnd());
-    if (!block.isValid())
-        return true;
-    const int first = alignmentCode(block.blockFormat().alignment());
-    while (block.isValid() && block != last) {
-        block = block.next();
-        if (block.isValid() && alignmentCode(block.blockFormat().alignment()) != first)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 LineFeedSampleLayout layoutLineFeedSample(
@@ -512,7 +493,7 @@ void frmPropText::load(
         m_strikethru = format.strikeOut == 1;
         m_colorKnown = !format.colorMixed;
         m_color = m_colorKnown ? format.color : 0;
-        m_alignmentKnown = alignmentDetermined(cursor);
+        m_alignmentKnown = !format.alignmentMixed;
         m_alignment = m_alignmentKnown ? qint16(format.alignment) : qint16(0);
     } else {
         m_nameKnown = m_sizeKnown = m_boldKnown = m_italicKnown = false;

@@ -413,6 +413,16 @@ void TstTextEditing::editingEndsIntoTheEditedObject()
     QCOMPARE(w->wlCurObj(), 1);
     QCOMPARE(doc().Objects[0].Cont, QStringLiteral("0{&굴림,12,Bius,255}ABC"));
     QCOMPARE(doc().Objects[1].Cont, original);
+
+    // Losing the focus ends editing, except once after the suppress flag was set.
+    openEditorOn(1);
+    w->setSuppressFlag(true);
+    w->cboReduce->setFocus(Qt::MouseFocusReason);
+    QVERIFY(w->editorOpen());
+    QVERIFY(!w->suppressFlag());
+    w->rtfInput->setFocus(Qt::MouseFocusReason);
+    w->cboReduce->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!w->editorOpen());
 }
 
 void TstTextEditing::fontBarOnTheWholeObject()
