@@ -406,10 +406,10 @@ void frmDesign::lblHndl_MouseUp(int index, QMouseEvent *)
     const double scale = viewScale();
     const QRectF box(m_resizeRect.left() / scale, m_resizeRect.top() / scale, m_resizeRect.width() / scale,
         m_resizeRect.height() / scale);
-    if (m_model.resizeCurrent(box)) {
+    // (The handles are hidden while the text editor is open, so no box moves with them.)
+    if (m_model.resizeCurrent(box))
         wlPaintObj(-1, true);
-        placeRtfInput();
-    } else
+    else
         wlPaintObj(-1, false, true);
 }
 
