@@ -265,6 +265,8 @@ private:
     // Text editing.
     void placeRtfInput();
     void rtfInput_FocusOut();
+    // The closed editor: empty, in the default font, left-aligned.
+    void emptyHiddenEditor();
     void fontButton_Click(const QString &key);
     void keyVert_Click(int value);
     FontBarValues fontBarValues() const;

@@ -372,18 +372,23 @@ void frmDesign::EndRtfInput()
     const QString markup = RichToMarkup();
     // From here a loss of focus has nothing to end.
     m_editIndex = -1;
-    m_loadingEditor = true;
     rtfInput->hide();
     if (index >= 0 && index < m_model.count() && m_model.objects()[index].is(ObjectType::Text))
         m_model.objects()[index].Cont = markup;
-    rtfInput->clear();
-    rtfInput->setCurrentCharFormat(defaultEditorFormat());
-    rtfInput->setAlignment(alignmentFromCode(0));
-    m_loadingEditor = false;
+    emptyHiddenEditor();
     mnu_Undo->setEnabled(true);
     toolButton(QStringLiteral("keyUndo"))->setEnabled(true);
     picWork->setFocus();
     wlPaintObj(-1, true);
+}
+
+void frmDesign::emptyHiddenEditor()
+{
+    m_loadingEditor = true;
+    rtfInput->clear();
+    rtfInput->setCurrentCharFormat(defaultEditorFormat());
+    rtfInput->setAlignment(alignmentFromCode(0));
+    m_loadingEditor = false;
 }
 
 void frmDesign::rtfInput_FocusOut()
@@ -572,7 +577,18 @@ void frmDesign::mnu_rtfFont_Click(int index)
     qint16 degree = object->Tag;
     bool lineFeed = object->Tag2 != 0;
     float vAlign = object->Tag3;
+    // With the editor closed the dialog shows the object's first run, the format the
+    // font bar shows and a confirmed font page gives to the whole text.
+    const bool closed = !editorOpen();
+    if (closed) {
+        m_loadingEditor = true;
+        LoadMarkup(rtfInput->document(), object->Cont, viewScale(), defaultEditorFormat());
+        rtfInput->setTextCursor(QTextCursor(rtfInput->document()));
+        m_loadingEditor = false;
+    }
     const QString result = dialog(this, index, rtfInput, viewScale(), &picTemp, &degree, &lineFeed, &vAlign);
+    if (closed)
+        emptyHiddenEditor();
     if (result.size() != 3 || result == QLatin1String("000") || target >= m_model.count()) {
         if (editorOpen())
             rtfInput->setFocus();

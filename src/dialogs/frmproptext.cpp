@@ -664,7 +664,8 @@ QString frmPropText::apply(TextStyleHolder *picTemp, qint16 &rtfDegree, bool &rt
     rtfVAlign = m_vAlignment;
 
     QTextEdit *editor = m_editor.data();
-    if (editor && editor->isVisible()) {
+    // Open means shown, as the designer counts it (the window itself may be hidden).
+    if (editor && !editor->isHidden()) {
         if (m_visited[0]) {
             if (m_alignmentKnown) {
                 QTextCursor cursor = editor->textCursor();

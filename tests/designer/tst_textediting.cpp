@@ -573,6 +573,7 @@ void TstTextEditing::textPropertyDialogResults()
 {
     openDesign(sheet(100, 60), {textMm(10, 10, 60, 20, QStringLiteral("0{&굴림,12,bius,0}A\n0B"))});
     click(atMm(30, 20));
+    SelectionFormat shown;
     int pageSeen = -1;
     bool editorVisible = true;
     QString result = QStringLiteral("101");
@@ -581,6 +582,7 @@ void TstTextEditing::textPropertyDialogResults()
               bool *lineFeed, float *vAlign) {
               pageSeen = page;
               editorVisible = !editor->isHidden();
+              shown = readSelectionFormat(editor->textCursor());
               holder->Align = 2;
               holder->FontName = QStringLiteral("돋움");
               holder->Tag = QStringLiteral("14");
@@ -594,6 +596,10 @@ void TstTextEditing::textPropertyDialogResults()
     w->mnu_rtfFont[2]->trigger();
     QCOMPARE(pageSeen, 2);
     QVERIFY(!editorVisible);
+    // The dialog saw the object's own format, and the hidden editor is empty again.
+    QCOMPARE(shown.fontName, QStringLiteral("굴림"));
+    QCOMPARE(shown.pointSize, 12.0);
+    QVERIFY(w->rtfInput->document()->isEmpty());
     const LabelObject &o = doc().Objects[0];
     QCOMPARE(o.Cont, QStringLiteral("2{&돋움,14,Bius,255}A\n2B"));
     QCOMPARE(int(o.Tag), 90);
