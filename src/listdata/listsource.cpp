@@ -191,6 +191,28 @@ QString ListSource::listLocale()
     return QStringLiteral(";LANGID=0x0412;CP=949;COUNTRY=0");
 }
 
+TableDef ListSource::ownListTable(const QList<FieldDef> &fields)
+{
+    TableDef def;
+    def.name = QStringLiteral("DATA1");
+    FieldDef id;
+    id.name = QStringLiteral("일련번호");
+    id.type = FieldType::Long;
+    id.size = 4;
+    id.attributes = AttrAutoIncrement;
+    FieldDef selected;
+    selected.name = QStringLiteral("인쇄선택");
+    selected.type = FieldType::Boolean;
+    selected.defaultValue = true;
+    def.fields << id << selected << fields;
+    IndexDef primary;
+    primary.name = QStringLiteral("일련번호");
+    primary.fields << QStringLiteral("일련번호");
+    primary.primary = true;
+    def.indexes << primary;
+    return def;
+}
+
 QString ListSource::internalFields()
 {
     return QStringLiteral(",일련번호,인쇄선택,인쇄매수,");
@@ -633,32 +655,16 @@ bool ListSource::CreateListDatabase(const QString &path, const QList<ListFieldEn
         auto db = Database::create(temp, listLocale(), 0, &error);
         if (!db)
             return fail(error, temp);
-        TableDef def;
-        def.name = QStringLiteral("DATA1");
-        FieldDef id;
-        id.name = QStringLiteral("일련번호");
-        id.type = FieldType::Long;
-        id.size = 4;
-        id.attributes = AttrAutoIncrement;
-        FieldDef selected;
-        selected.name = QStringLiteral("인쇄선택");
-        selected.type = FieldType::Boolean;
-        selected.defaultValue = true;
-        def.fields << id << selected;
+        QList<FieldDef> userFields;
         for (const ListFieldEntry &entry : fields) {
             FieldDef f;
             f.name = entry.name;
             f.type = FieldType(entry.type);
             f.size = 255;
             f.allowZeroLength = true;
-            def.fields << f;
+            userFields << f;
         }
-        IndexDef primary;
-        primary.name = QStringLiteral("일련번호");
-        primary.fields << QStringLiteral("일련번호");
-        primary.primary = true;
-        def.indexes << primary;
-        if (!db->createTable(def))
+        if (!db->createTable(ownListTable(userFields)))
             return fail(db->lastError(), temp);
         db->close();
     }

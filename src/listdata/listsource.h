@@ -95,6 +95,9 @@ public:
     static QString fileFilter();
     static QString listLocale(); // ";LANGID=0x0412;CP=949;COUNTRY=0"
     static QString internalFields(); // ",일련번호,인쇄선택,인쇄매수,"
+    // The table of a new own list: DATA1 with 일련번호 (counter and primary key) and
+    // 인쇄선택 (ticked by default), then the given fields.
+    static TableDef ownListTable(const QList<FieldDef> &fields);
     static bool isInternalField(const QString &name);
     // The message for a failure while opening, by the engine's number.
     static Message openErrorMessage(const DbError &error);

@@ -95,36 +95,21 @@ bool writeList(const QString &path, const QList<Address> &rows)
     auto db = Database::create(path, ListSource::listLocale(), 0, &error);
     if (!db)
         return fail(error.description), false;
-    TableDef def;
-    def.name = QStringLiteral("DATA1");
-    FieldDef id;
-    id.name = QStringLiteral("일련번호");
-    id.type = FieldType::Long;
-    id.size = 4;
-    id.attributes = AttrAutoIncrement;
-    FieldDef selected;
-    selected.name = QStringLiteral("인쇄선택");
-    selected.type = FieldType::Boolean;
-    selected.defaultValue = true;
-    def.fields << id << selected;
+    QList<FieldDef> fields;
     for (const char *name : {"이름", "주소", "우편번호"}) {
         FieldDef f;
         f.name = QString::fromUtf8(name);
         f.type = FieldType::Text;
         f.size = 255;
         f.allowZeroLength = true;
-        def.fields << f;
+        fields << f;
     }
     FieldDef count;
     count.name = QStringLiteral("인쇄매수");
     count.type = FieldType::Integer;
     count.size = 2;
-    def.fields << count;
-    IndexDef primary;
-    primary.name = QStringLiteral("일련번호");
-    primary.fields << QStringLiteral("일련번호");
-    primary.primary = true;
-    def.indexes << primary;
+    fields << count;
+    const TableDef def = ListSource::ownListTable(fields);
     if (!db->createTable(def))
         return fail(db->lastError().description), false;
     auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
