@@ -5,6 +5,7 @@
 // --metafile draws the picture as a Windows metafile instead of a bitmap; --png writes
 // the two drawings as label-96.png and label-600.png into FOLDER to look at.
 // Prints the median and the mean time per label for each resolution.
+#include "../../tests/common/metafilefixtures.h"
 #include "document/designdocument.h"
 #include "document/scalevalues.h"
 #include "render/objectdrawing.h"
@@ -17,7 +18,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextStream>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -54,59 +54,23 @@ QByteArray logoPng()
     return bytes;
 }
 
-void le16(QByteArray &b, quint16 v)
-{
-    char d[2];
-    qToLittleEndian(v, d);
-    b.append(d, 2);
-}
-
-void le32(QByteArray &b, quint32 v)
-{
-    char d[4];
-    qToLittleEndian(v, d);
-    b.append(d, 4);
-}
-
 // A placeable metafile: a blue ellipse with a yellow square, 1 inch square.
 QByteArray logoWmf()
 {
+    using namespace MetafileFixtures;
     QByteArray records;
-    auto record = [&](quint16 function, std::initializer_list<quint16> params) {
-        le32(records, quint32(3 + params.size()));
-        le16(records, function);
-        for (quint16 p : params)
-            le16(records, p);
-    };
-    record(0x020B, {0, 0});
-    record(0x020C, {120, 120});
-    record(0x02FC, {0, 0x5A1E, 0x00C8, 0}); // brush (30, 90, 200)
-    record(0x012D, {0});
-    record(0x02FA, {5, 0, 0, 0, 0}); // null pen
-    record(0x012D, {1});
-    record(0x0418, {110, 110, 10, 10}); // ellipse
-    record(0x02FC, {0, 0xC8FA, 0x0028, 0}); // brush (250, 200, 40)
-    record(0x012D, {2});
-    record(0x041B, {80, 80, 40, 40}); // rectangle
-    record(0x0000, {});
-    QByteArray header;
-    le16(header, 1);
-    le16(header, 9);
-    le16(header, 0x0300);
-    le32(header, quint32((18 + records.size()) / 2));
-    le16(header, 3);
-    le32(header, 8);
-    le16(header, 0);
-    QByteArray placeable;
-    le32(placeable, 0x9AC6CDD7u);
-    for (quint16 v : {0, 0, 0, 120, 120, 120})
-        le16(placeable, v);
-    le32(placeable, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
-    le16(placeable, sum);
-    return placeable + header + records;
+    wmfRecord(records, 0x020B, {0, 0});
+    wmfRecord(records, 0x020C, {120, 120});
+    wmfRecord(records, 0x02FC, {0, 0x5A1E, 0x00C8, 0}); // brush (30, 90, 200)
+    wmfRecord(records, 0x012D, {0});
+    wmfRecord(records, 0x02FA, {5, 0, 0, 0, 0}); // null pen
+    wmfRecord(records, 0x012D, {1});
+    wmfRecord(records, 0x0418, {110, 110, 10, 10}); // ellipse
+    wmfRecord(records, 0x02FC, {0, 0xC8FA, 0x0028, 0}); // brush (250, 200, 40)
+    wmfRecord(records, 0x012D, {2});
+    wmfRecord(records, 0x041B, {80, 80, 40, 40}); // rectangle
+    wmfRecord(records, 0x0000, {});
+    return wmfFile(records, 3, 120, 120);
 }
 
 DesignDocument benchLabel(bool metafile)

@@ -1,6 +1,6 @@
 // The design file: its tables, open, save and the dialogs around them, pictures in
 // binary columns, and every way an open can fail.
-#include "metafilefixtures.h"
+#include "../common/metafilefixtures.h"
 
 #include "document/designdocument.h"
 #include "document/designerlink.h"

@@ -1,6 +1,7 @@
 // Drawing labels: the text markup, text layout (wrapping, shrinking, alignment,
 // rotation), shapes, pictures, the label face and the Korean fonts, rendered into
 // images at screen and printer resolutions and measured by their painted pixels.
+#include "../common/metafilefixtures.h"
 #include "document/designdocument.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cmath>
@@ -199,83 +199,6 @@ QImage solid(int w, int h, const QColor &color)
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     return image;
-}
-
-void le16(QByteArray &b, quint16 v)
-{
-    char d[2];
-    qToLittleEndian(v, d);
-    b.append(d, 2);
-}
-
-void le32(QByteArray &b, quint32 v)
-{
-    char d[4];
-    qToLittleEndian(v, d);
-    b.append(d, 4);
-}
-
-// A placeable metafile 100 units square (96 units an inch) with a red square over its
-// middle half.
-QByteArray wmfRedSquare()
-{
-    QByteArray records;
-    auto record = [&](quint16 function, std::initializer_list<quint16> params) {
-        le32(records, quint32(3 + params.size()));
-        le16(records, function);
-        for (quint16 p : params)
-            le16(records, p);
-    };
-    record(0x020B, {0, 0}); // window origin
-    record(0x020C, {100, 100}); // window extent
-    record(0x02FC, {0, 0x00FF, 0, 0}); // solid red brush
-    record(0x012D, {0});
-    record(0x02FA, {5, 0, 0, 0, 0}); // null pen
-    record(0x012D, {1});
-    record(0x041B, {75, 75, 25, 25}); // rectangle
-    record(0x0000, {});
-    QByteArray header;
-    le16(header, 1);
-    le16(header, 9);
-    le16(header, 0x0300);
-    le32(header, quint32((18 + records.size()) / 2));
-    le16(header, 2);
-    le32(header, 8);
-    le16(header, 0);
-    QByteArray placeable;
-    le32(placeable, 0x9AC6CDD7u);
-    for (quint16 v : {0, 0, 0, 100, 100, 96})
-        le16(placeable, v);
-    le32(placeable, 0);
-    quint16 sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= qFromLittleEndian<quint16>(placeable.constData() + i);
-    le16(placeable, sum);
-    return placeable + header + records;
-}
-
-// An enhanced metafile of 100 x 100 device units with the same red square.
-QByteArray emfRedSquare()
-{
-    QByteArray records;
-    for (quint32 v : {39u, 24u, 1u, 0u, 0x000000FFu, 0u}) // solid red brush
-        le32(records, v);
-    for (quint32 v : {37u, 12u, 1u, 37u, 12u, 0x80000008u}) // select it and the null pen
-        le32(records, v);
-    for (quint32 v : {43u, 24u, 25u, 25u, 75u, 75u}) // rectangle
-        le32(records, v);
-    for (quint32 v : {14u, 20u, 0u, 16u, 20u}) // end
-        le32(records, v);
-    QByteArray h;
-    for (quint32 v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 2645u, 2645u, 0x464D4520u, 0x00010000u})
-        le32(h, v);
-    le32(h, quint32(88 + records.size()));
-    le32(h, 6);
-    le16(h, 2);
-    le16(h, 0);
-    for (quint32 v : {0u, 0u, 0u, 1024u, 768u, 271u, 203u})
-        le32(h, v);
-    return h + records;
 }
 
 LabelObject pictureObject(
@@ -1054,8 +977,8 @@ private slots:
             "0ff000000000021f90400000000002c00000000010001000002024401003b")
                              << whole;
         QTest::newRow("ico") << encoded(red, "ICO") << whole;
-        QTest::newRow("wmf") << wmfRedSquare() << QRect(35, 35, 50, 50);
-        QTest::newRow("emf") << emfRedSquare() << QRect(35, 35, 50, 50);
+        QTest::newRow("wmf") << MetafileFixtures::wmfRedSquare(true) << QRect(35, 35, 50, 50);
+        QTest::newRow("emf") << MetafileFixtures::emfRedSquare() << QRect(35, 35, 50, 50);
     }
 
     void pictureFormats()
@@ -1089,8 +1012,8 @@ private slots:
             }
             return bytes;
         };
-        const QByteArray metafile
-            = pdf(pictureObject(LabelPicture::fromData(wmfRedSquare()), 0, 0, 1440, 1440, 0));
+        const QByteArray metafile = pdf(
+            pictureObject(LabelPicture::fromData(MetafileFixtures::wmfRedSquare(true)), 0, 0, 1440, 1440, 0));
         const QByteArray bitmap = pdf(
             pictureObject(LabelPicture::fromData(encoded(solid(8, 8, Qt::red), "PNG")), 0, 0, 1440, 1440, 0));
         const QByteArray words = pdf(text("0{&굴림,12,bius,0}한글", 0, 0, 3000, 1000));

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QtEndian>
 
-// Small metafiles as the Windows program writes them: a white background with a red
+#include <initializer_list>
+
+// Small metafiles as Windows programs write them: a white background with a red
 // square over the middle half (25..75 of 100 units).
 namespace MetafileFixtures {
 
@@ -20,44 +22,40 @@ inline void le32(QByteArray &b, quint32 v)
     b.append(d, 4);
 }
 
-// A Windows metafile; with placeable the 22-byte header giving its bounds and units.
-inline QByteArray wmfRedSquare(bool placeable)
+// One metafile record: its size in words, its function and its parameters.
+inline void wmfRecord(QByteArray &records, quint16 function, std::initializer_list<quint16> params)
 {
-    QByteArray records;
-    auto record = [&](quint16 function, std::initializer_list<quint16> params) {
-        le32(records, quint32(3 + params.size()));
-        le16(records, function);
-        for (quint16 p : params)
-            le16(records, p);
-    };
-    record(0x020B, {0, 0}); // SETWINDOWORG y, x
-    record(0x020C, {100, 100}); // SETWINDOWEXT y, x
-    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // CREATEBRUSHINDIRECT solid, COLORREF red
-    record(0x012D, {0}); // SELECTOBJECT brush
-    record(0x02FA, {5, 0, 0, 0, 0}); // CREATEPENINDIRECT PS_NULL
-    record(0x012D, {1}); // SELECTOBJECT pen
-    record(0x041B, {75, 75, 25, 25}); // RECTANGLE bottom, right, top, left
-    record(0x0000, {}); // end of file
+    le32(records, quint32(3 + params.size()));
+    le16(records, function);
+    for (quint16 p : params)
+        le16(records, p);
+}
 
+// The records behind a metafile header naming how many objects they create; with a
+// positive unitsPerInch the 22-byte placeable header giving the bounds (0, 0, extent,
+// extent) and units comes first.
+inline QByteArray wmfFile(
+    const QByteArray &records, quint16 objects, quint16 extent = 0, quint16 unitsPerInch = 0)
+{
     QByteArray header;
     le16(header, 1); // memory metafile
     le16(header, 9); // header words
     le16(header, 0x0300);
     le32(header, quint32((18 + records.size()) / 2));
-    le16(header, 2); // objects
+    le16(header, objects);
     le32(header, 8); // largest record, words
     le16(header, 0);
 
     QByteArray out;
-    if (placeable) {
+    if (unitsPerInch > 0) {
         QByteArray p;
         le32(p, 0x9AC6CDD7u);
         le16(p, 0); // handle
         le16(p, 0); // left
         le16(p, 0); // top
-        le16(p, 100); // right
-        le16(p, 100); // bottom
-        le16(p, 96); // units per inch
+        le16(p, extent); // right
+        le16(p, extent); // bottom
+        le16(p, unitsPerInch);
         le32(p, 0);
         quint16 sum = 0;
         for (int i = 0; i < 20; i += 2)
@@ -66,6 +64,21 @@ inline QByteArray wmfRedSquare(bool placeable)
         out = p;
     }
     return out + header + records;
+}
+
+// A Windows metafile; with placeable the 22-byte header giving its bounds and units.
+inline QByteArray wmfRedSquare(bool placeable)
+{
+    QByteArray records;
+    wmfRecord(records, 0x020B, {0, 0}); // SETWINDOWORG y, x
+    wmfRecord(records, 0x020C, {100, 100}); // SETWINDOWEXT y, x
+    wmfRecord(records, 0x02FC, {0, 0x00FF, 0x0000, 0}); // CREATEBRUSHINDIRECT solid, COLORREF red
+    wmfRecord(records, 0x012D, {0}); // SELECTOBJECT brush
+    wmfRecord(records, 0x02FA, {5, 0, 0, 0, 0}); // CREATEPENINDIRECT PS_NULL
+    wmfRecord(records, 0x012D, {1}); // SELECTOBJECT pen
+    wmfRecord(records, 0x041B, {75, 75, 25, 25}); // RECTANGLE bottom, right, top, left
+    wmfRecord(records, 0x0000, {}); // end of file
+    return wmfFile(records, 2, 100, placeable ? 96 : 0);
 }
 
 // An enhanced metafile of 100 x 100 device units.
