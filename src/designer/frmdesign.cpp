@@ -5,6 +5,7 @@
 #include "designer/helptext.h"
 #include "document/designfile.h"
 #include "document/scalevalues.h"
+#include "render/fieldmerge.h"
 #include "shell/activemainwindow.h"
 #include "shell/commandline.h"
 #include "shell/frmsplash.h"
@@ -381,6 +382,22 @@ void frmDesign::toggleDataListView()
     m_dataListView = !m_dataListView;
     mnu_DataList->setChecked(m_dataListView);
     RefreshDataList();
+}
+
+void frmDesign::listLinkChanged(bool linked)
+{
+    // Without a list there is nothing to show instead of the field names: the data view
+    // ends (its entry is disabled now and could not be switched off any more).
+    if (!linked && m_dataView) {
+        m_dataView = false;
+        mnu_DataView->setChecked(false);
+        mergeState().dataView = false;
+    }
+    if (!linked && m_dataListView)
+        toggleDataListView();
+    // Placeholders and picture fields read the current record of whatever list is
+    // linked now.
+    wlPaintObj(-1, true);
 }
 
 void frmDesign::RefreshDataList()

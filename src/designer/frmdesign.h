@@ -63,6 +63,7 @@ public:
     void setDBNameText(const QString &text) override;
     bool isDataListViewOn() const override { return m_dataListView; }
     void toggleDataListView() override;
+    void listLinkChanged(bool linked) override;
     // kind 0: string table entry value; 1: value itself; else empty.
     void ShowHelpText(int kind, const QVariant &value);
 

@@ -36,8 +36,9 @@ public:
     virtual ~ListLinkService() = default;
     // Closes the linked list and clears the link.
     virtual void wlCloseDataList() = 0;
-    // Reopens a link read from a design file; reports its own failures and leaves
-    // the design without a list then.
+    // Replaces the open list by the link read from a design file: closes the list open
+    // now and, when the link is used, reopens the stored one; reports its own failures
+    // and leaves the design without a list then.
     virtual bool reopenStoredLink(const DesignListLink &link) = 0;
     // Refreshes the list status of the designer.
     virtual void wlRefreshDataStatus() = 0;

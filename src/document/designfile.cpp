@@ -732,10 +732,10 @@ bool OpenDesign(const QString &path)
     }
     doc = std::move(loaded);
     UpdateShadowOffset(doc.Sheet);
-    if (doc.ListLink.DataUsed) {
-        if (ListLinkService *list = listLinkService())
-            list->reopenStoredLink(doc.ListLink);
-    }
+    // The new design's link replaces the old one in every case: a design without a list
+    // must not print, show or save the list the design before it had.
+    if (ListLinkService *list = listLinkService())
+        list->reopenStoredLink(doc.ListLink);
     QCoreApplication::processEvents();
     doc.FileTitle = QFileInfo(path).fileName();
     setCaption(DesignFile::openCaption(doc.FileTitle));

@@ -66,6 +66,14 @@ void frmTextformat::updateSeparatorBox()
         txtSep->setFocus();
 }
 
+void frmTextformat::setChoice(int delimit, const QString &separator, bool header)
+{
+    txtSep->setText(delimit == 2 ? separator : QString());
+    (delimit == 2 ? optUser : delimit == 1 ? optComma : optTab)->setChecked(true);
+    chkHeader->setChecked(header);
+    updateSeparatorBox();
+}
+
 int frmTextformat::delimitKind() const
 {
     return optUser->isChecked() ? 2 : optComma->isChecked() ? 1 : 0;
@@ -96,6 +104,7 @@ void frmTextformat::done(int result)
 void wlGetSepTextDialog(int *vDelimit, QString *vSepChr, bool *vHeader, QWidget *parent)
 {
     frmTextformat dialog(parent);
+    dialog.setChoice(*vDelimit, *vSepChr, *vHeader);
     dialog.exec();
     *vDelimit = dialog.delimitKind();
     *vSepChr = dialog.separator();

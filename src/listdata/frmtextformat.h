@@ -17,6 +17,8 @@ class frmTextformat : public QDialog
 public:
     explicit frmTextformat(QWidget *parent = nullptr);
 
+    // The choice shown when the dialog opens (what the file looks like).
+    void setChoice(int delimit, const QString &separator, bool header);
     int delimitKind() const; // 0 tab, 1 comma, 2 the user's separator
     QString separator() const;
     bool header() const;
@@ -35,5 +37,5 @@ private:
     void updateSeparatorBox();
 };
 
-// Shows the dialog modal and returns its values.
+// Shows the dialog modal, proposing the values passed in, and returns the choice.
 void wlGetSepTextDialog(int *vDelimit, QString *vSepChr, bool *vHeader, QWidget *parent = nullptr);

@@ -4,11 +4,6 @@ namespace {
 ListSourceUi *g_ui = nullptr;
 ListDesignerView *g_designer = nullptr;
 ListManagerLink *g_manager = nullptr;
-DesignFieldNamesProvider &fieldNamesProvider()
-{
-    static DesignFieldNamesProvider provider;
-    return provider;
-}
 PrintRangeReset &printRangeReset()
 {
     static PrintRangeReset reset;
@@ -44,16 +39,6 @@ ListManagerLink *listManagerLink()
 void setListManagerLink(ListManagerLink *link)
 {
     g_manager = link;
-}
-
-void setDesignFieldNamesProvider(DesignFieldNamesProvider provider)
-{
-    fieldNamesProvider() = std::move(provider);
-}
-
-QStringList designFieldNamesForLink()
-{
-    return fieldNamesProvider() ? fieldNamesProvider()() : QStringList();
 }
 
 void setPrintRangeReset(PrintRangeReset reset)

@@ -27,7 +27,8 @@ public:
     // (1-based).
     virtual QString askListFile(const FileRequest &request, int *filterIndex) = 0;
     // The text-format dialog frmTextformat: separator kind (0 tab, 1 comma, 2 the
-    // user's), the user's separator, first line as field names.
+    // user's), the user's separator, first line as field names. The values passed in
+    // are what the file looks like; the dialog proposes them.
     virtual void wlGetSepText(int *vDelimit, QString *vSepChr, bool *vHeader) = 0;
     // The pick list frmSelList (see SelectList in listsource.h for the result).
     virtual QString SelectList(const QStringList &ListStr, bool RetStr, const QString &vTitle, int vView) = 0;
@@ -55,6 +56,9 @@ public:
     virtual bool isDataListViewOn() const = 0;
     // Runs the designer's own 데이타 목록 보기 command, which switches the panel.
     virtual void toggleDataListView() = 0;
+    // The link changed (a list opened, replaced, reopened or closed): without a list the
+    // data view ends; with one the surface shows the current record of that list.
+    virtual void listLinkChanged(bool linked) = 0;
 };
 
 ListDesignerView *listDesignerView();
@@ -73,12 +77,6 @@ public:
 
 ListManagerLink *listManagerLink();
 void setListManagerLink(ListManagerLink *link);
-
-// The distinct field names the design's text objects use (the field merge's
-// DesignFieldNames), asked before a list is replaced through the open dialog.
-using DesignFieldNamesProvider = std::function<QStringList()>;
-void setDesignFieldNamesProvider(DesignFieldNamesProvider provider);
-QStringList designFieldNamesForLink();
 
 // Switches the print options' record range off and sets its start and end to 0,
 // as opening a list does.

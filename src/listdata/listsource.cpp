@@ -4,8 +4,10 @@
 #include "document/engine/jetreader.h"
 #include "listdata/foreigntable.h"
 #include "listdata/jetcodepage.h"
+#include "listdata/listfilekind.h"
 #include "listdata/listlinks.h"
 #include "listdata/listtext.h"
+#include "render/fieldmerge.h"
 #include "shell/appfolder.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,15 @@ QString joinPath(const QString &folder, const QString &name)
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
+}
+
+// Reads the current record again after the list was written around it.
+void rereadCurrent(Recordset *records)
+{
+    if (!records || !records->hasCurrent())
+        return;
+    const QByteArray mark = records->bookmark();
+    records->setBookmark(mark);
 }
 
 } // namespace
@@ -298,6 +310,13 @@ QString ListSource::wlGetDataFileName(int *dbType)
     if (path.isEmpty())
         return QString();
     *dbType = index - 1;
+    // A file of another kind than the chosen entry (a .csv picked while the entry says
+    // 솔빛 데이타 파일) is read as what it is, not refused as a wrong format.
+    if (!ListFileKind::filterFits(*dbType, path)) {
+        const int detected = ListFileKind::detect(path);
+        if (detected >= 0)
+            *dbType = detected;
+    }
     return path;
 }
 
@@ -314,12 +333,11 @@ void ListSource::wlOpenDataList(const QString &source)
         return;
     }
     const bool wasOpen = DataUsed;
-    const QStringList used = wasOpen ? designFieldNamesForLink() : QStringList();
-    DataUsed = wlOpenDataSource(path, type);
-    syncDesign();
-    if (DataUsed)
+    const QStringList used = wasOpen ? DesignFieldNames(TheDesign()) : QStringList();
+    const bool opened = wlOpenDataSource(path, type);
+    if (opened)
         wlShowDataInput();
-    if (DataUsed && wasOpen && source.isEmpty() && m_records) {
+    if (opened && wasOpen && source.isEmpty() && m_records) {
         QStringList names;
         if (DBType == 1)
             names = AveryFieldNames.mid(0, m_records->fieldCount());
@@ -342,23 +360,26 @@ bool ListSource::wlOpenDataSource(const QString &path, int dbType)
 {
     QString connect;
     if (dbType == 17) {
-        int kind = 0;
-        QString separator;
-        bool header = false;
+        // The dialog proposes what the file shows: its separator and whether its first
+        // line names the fields.
+        const ListFileKind::TextLayout proposal = ListFileKind::guessTextLayout(path);
+        int kind = proposal.delimit;
+        QString separator = proposal.separator;
+        bool header = proposal.header;
         if (ListSourceUi *ui = listSourceUi())
             ui->wlGetSepText(&kind, &separator, &header);
         connect = textConnect(kind, separator, header);
     } else {
         connect = connectFor(dbType);
     }
+    // The names of the list linked now stay until the new list is open.
+    const QStringList averyBefore = AveryFieldNames;
     if (dbType == 1)
         wlReadAveryFieldNames(path);
 
     DbError error;
     auto fail = [&](const DbError &e) {
-        dropList();
-        DataUsed = false;
-        syncDesign();
+        AveryFieldNames = averyBefore;
         showMessage(openErrorMessage(e));
         wlRefreshDataStatus();
         return false;
@@ -447,6 +468,7 @@ void ListSource::setRecords(std::unique_ptr<Recordset> records)
     m_records = std::move(records);
     if (m_records && !m_records->isEOF())
         m_records->moveFirst();
+    wlRefreshDataStatus(); // the designer's data view shows the new current record
 }
 
 void ListSource::syncDesign()
@@ -544,6 +566,7 @@ void ListSource::wlRefreshDataStatus()
 {
     if (ListDesignerView *view = listDesignerView()) {
         view->setListCommandsEnabled(DataUsed);
+        view->listLinkChanged(DataUsed);
         QString text = QStringLiteral("데이타 연동 안함");
         if (DataUsed) {
             // The file's name as the folder lists it; folders and ODBC show the table.
@@ -758,12 +781,224 @@ QString ListSource::readOnlyMessage() const
         + QStringLiteral("고치려면 목록을 솔빛 데이타 파일(*.adb)로 내보낸 뒤 그 파일을 열어 주십시오.");
 }
 
-bool ListSource::checkEditable() const
+bool ListSource::checkEditable()
 {
     if (canEdit())
         return true;
+    if (isOldOwnList()) {
+        const QString target = convertedListPath(DataDBPath);
+        const MessageButton answer = showMessage(MessageIcon::Question, QStringLiteral("목록 변환"),
+            QStringLiteral("이 목록은 예전 솔빛 프로그램이 만든 파일이라 그대로는 고칠 수 없습니다.") + kCrLf
+                + kCrLf + QStringLiteral("목록을 새 형식의 솔빛 데이타 파일 '") + QFileInfo(target).fileName()
+                + QStringLiteral("'(으)로 바꾸어 같은 폴더에 저장하고, 디자인을 그 파일에 연결할까요?")
+                + kCrLf + QStringLiteral("원래 파일은 바뀌지 않고 그대로 남습니다."),
+            MessageButtonSet::YesNo);
+        if (answer != MessageButton::Yes)
+            return false;
+        return convertOldOwnList(target) && canEdit();
+    }
     showMessage(MessageIcon::Critical, QStringLiteral("목록 수정 오류"), readOnlyMessage());
     return false;
+}
+
+bool ListSource::isOldOwnList() const
+{
+    return DataUsed && DBType == 0 && m_database && m_database->isReadOnly() && JetReader::isJetFile(DataDBPath);
+}
+
+QString ListSource::convertedListPath(const QString &original)
+{
+    const QFileInfo info(original);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    // Names are compared without regard to case: the list may sit on a shared folder
+    // of a system that does not tell NAME.adb from NAME.ADB.
+    auto taken = [&](const QString &name) {
+        return QFileInfo::exists(folder.filePath(name))
+            || !findEntryNoCase(folder.absolutePath(), name).isEmpty();
+    };
+    QString name = base + QStringLiteral(".adb");
+    for (int n = 1; taken(name); ++n)
+        name = base + (n == 1 ? QStringLiteral(" (솔빛)") : QStringLiteral(" (솔빛 %1)").arg(n))
+            + QStringLiteral(".adb");
+    return folder.filePath(name);
+}
+
+bool ListSource::convertOldOwnList()
+{
+    return isOldOwnList() && convertOldOwnList(convertedListPath(DataDBPath));
+}
+
+namespace {
+
+// Copies every table of an old list (the Jet file of the Windows program) into a new own
+// list database at target: DATA1 with the own list's counter, selection and primary
+// index and the user's fields as they were, the input-form tables alike, every record
+// with its 일련번호 (the input forms refer to their design by it). The file appears at
+// target only when it is complete, and never replaces a file that is there.
+bool copyToOwnList(Database &source, const QString &target, DbError *error)
+{
+    const QFileInfo info(target);
+    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
+        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    auto fail = [&](const DbError &e) {
+        *error = e;
+        QFile::remove(temp);
+        return false;
+    };
+    {
+        auto db = Database::create(temp, ListSource::listLocale(), 0, error);
+        if (!db)
+            return fail(*error);
+        if (!db->beginTrans())
+            return fail(db->lastError());
+        for (const QString &name : source.tableNames()) {
+            if (name.left(4).compare(QLatin1String("MSys"), Qt::CaseInsensitive) == 0)
+                continue;
+            TableDef def;
+            if (!source.tableDef(name, &def))
+                return fail(source.lastError());
+            QList<FieldDef> fields;
+            for (FieldDef f : std::as_const(def.fields)) {
+                f.attributes &= AttrAutoIncrement;
+                if (f.type == FieldType::Text || f.type == FieldType::Memo)
+                    f.allowZeroLength = true;
+                if (f.name == QLatin1String("일련번호") && f.type == FieldType::Long)
+                    f.attributes |= AttrAutoIncrement;
+                fields << f;
+            }
+            TableDef out;
+            if (name.compare(QLatin1String("DATA1"), Qt::CaseInsensitive) == 0) {
+                QList<FieldDef> user;
+                for (const FieldDef &f : std::as_const(fields))
+                    if (f.name != QLatin1String("일련번호") && f.name != QLatin1String("인쇄선택"))
+                        user << f;
+                out = ListSource::ownListTable(user);
+            } else {
+                out.fields = fields;
+            }
+            out.name = name;
+            if (!db->createTable(out))
+                return fail(db->lastError());
+
+            auto from = source.openRecordset(
+                QStringLiteral("SELECT * FROM [") + name + QLatin1Char(']'), RecordsetType::Snapshot);
+            if (!from)
+                return fail(source.lastError());
+            auto to = db->openRecordset(name, RecordsetType::Table);
+            if (!to)
+                return fail(db->lastError());
+            for (bool more = from->hasCurrent(); more; more = from->moveNext() && !from->isEOF()) {
+                if (!to->addNew())
+                    return fail(to->lastError());
+                for (const FieldDef &f : std::as_const(out.fields)) {
+                    const int column = from->fieldIndex(f.name);
+                    if (column < 0)
+                        continue; // a selection field the old list lacked keeps its default
+                    const QVariant value = from->value(column);
+                    if (!value.isValid() || value.isNull())
+                        continue;
+                    if (!to->setValue(f.name, value))
+                        return fail(to->lastError());
+                }
+                if (!to->update())
+                    return fail(to->lastError());
+            }
+        }
+        if (!db->commitTrans())
+            return fail(db->lastError());
+        db->close();
+    }
+    // link() refuses an existing name, so a file that appeared meanwhile stays as it is.
+    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(DbError::make(DbErr::CannotOpenFile, target));
+    QFile::remove(temp);
+    return true;
+}
+
+} // namespace
+
+bool ListSource::convertOldOwnList(const QString &target)
+{
+    BusyPointer busy;
+    DbError error;
+    auto failed = [&](const DbError &e) {
+        showMessage(MessageIcon::Critical, QStringLiteral("목록 변환 오류"),
+            QStringLiteral("목록을 새 형식으로 바꾸지 못했습니다. 원래 목록은 그대로 연결되어 있습니다.")
+                + kCrLf + kCrLf + e.description);
+        return false;
+    };
+    if (!copyToOwnList(*m_database, target, &error))
+        return failed(error);
+
+    auto db = Database::open(target, false, false, QStringLiteral(";"), &error);
+    std::unique_ptr<Recordset> records;
+    if (db) {
+        QString sql = QStringLiteral("SELECT * FROM [DATA1] ");
+        if (!DataFilter.isEmpty())
+            sql += QStringLiteral("WHERE ") + DataFilter;
+        records = db->openRecordset(sql, RecordsetType::Dynaset);
+        if (!records)
+            error = db->lastError();
+    }
+    if (!records) {
+        db.reset();
+        QFile::remove(target);
+        return failed(error);
+    }
+    // The record the user is at stays current in the new file: found by its number, or
+    // by its place for a list without numbers (the copy keeps the order).
+    const bool hadCurrent = m_records && m_records->hasCurrent();
+    const bool numbered = hadCurrent && m_records->fieldIndex(QStringLiteral("일련번호")) >= 0;
+    const QVariant serial = numbered ? m_records->value(QStringLiteral("일련번호")) : QVariant();
+    const int position = hadCurrent ? m_records->absolutePosition() : -1;
+    dropList();
+    m_database = std::move(db);
+    m_records = std::move(records);
+    DataDBPath = target;
+    DBConnectStr = QStringLiteral(";");
+    bool found = false;
+    if (serial.isValid() && !serial.isNull())
+        found = m_records->findFirst(QStringLiteral("일련번호 = ") + QString::number(serial.toLongLong()))
+            && !m_records->noMatch();
+    else if (!numbered && position >= 0)
+        found = m_records->setAbsolutePosition(position) && m_records->hasCurrent();
+    if (!found)
+        chooseFirstRecord();
+    syncDesign();
+    TheDesign().Modified = true; // the design now names the new file; saving keeps that
+    wlRefreshDataStatus();
+    return true;
+}
+
+bool ListSource::setRecordSelected(qint64 serial, bool selected)
+{
+    if (!DataUsed || !m_records || DBType != 0 || !checkEditable())
+        return false;
+    std::unique_ptr<Recordset> rs = m_records->clone();
+    if (!rs || !rs->findFirst(QStringLiteral("일련번호 = ") + QString::number(serial)) || rs->noMatch())
+        return false;
+    if (!rs->edit() || !rs->setValue(QStringLiteral("인쇄선택"), selected) || !rs->update()) {
+        const DbError error = rs->lastError();
+        rs->cancelUpdate();
+        reportEditFailure(error);
+        return false;
+    }
+    rereadCurrent(m_records.get());
+    return true;
+}
+
+bool ListSource::setAllSelected(bool selected)
+{
+    const QString statement = selectAllStatement(selected);
+    if (!DataUsed || !m_database || statement.isEmpty() || !checkEditable())
+        return false;
+    if (!m_database->execute(statement)) {
+        reportEditFailure(m_database->lastError());
+        return false;
+    }
+    rereadCurrent(m_records.get());
+    return true;
 }
 
 QString ListSource::editErrorMessage(const DbError &error) const

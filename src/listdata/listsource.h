@@ -50,7 +50,8 @@ public:
     // empty text when cancelled (DBType unchanged).
     QString wlGetDataFileName(int *dbType);
     // Opens the list, chooses the table, opens the record set; on failure shows the
-    // message for the engine's error and leaves no list.
+    // message for the engine's error and leaves the list that was linked before as it
+    // was (a wrong file must not cost the user the list they were working with).
     bool wlOpenDataSource(const QString &path, int dbType);
     void wlCloseDataList() override;
     void wlRefreshDataStatus() override;
@@ -79,8 +80,28 @@ public:
     // Editing: whether the list can keep edits, and what the user is told when not.
     bool canEdit() const;
     QString readOnlyMessage() const;
-    // Shows readOnlyMessage() when the list cannot be edited; false then.
-    bool checkEditable() const;
+    // Every edit of the list asks this first. A list of the old Windows program (an own
+    // list in the Jet format, read only here) is offered to be converted into an own
+    // list beside it; on yes the list and the design's link move to the new file, which
+    // replaces database() and records() (callers holding a record set of their own open
+    // it again), and the edit goes on. Other lists that cannot keep edits get
+    // readOnlyMessage(). False when the edit cannot go on.
+    bool checkEditable();
+    // A list of the old program that checkEditable() would offer to convert.
+    bool isOldOwnList() const;
+    // The file a converted list is written to: NAME.adb beside the original, or, when
+    // that name is taken (the original itself is usually NAME.adb), NAME (솔빛).adb,
+    // NAME (솔빛 2).adb ... Never an existing file.
+    static QString convertedListPath(const QString &original);
+    // Converts the open old list into convertedListPath() and links it; false (with
+    // the message shown) when that fails, the original list staying linked.
+    bool convertOldOwnList();
+
+    // Print selection writes (the data list's ticks, the list manager's select all),
+    // through checkEditable(). The record is the one whose 일련번호 is serial; the
+    // current record stays current.
+    bool setRecordSelected(qint64 serial, bool selected);
+    bool setAllSelected(bool selected);
     // The Korean message for a failed edit of the list (the change was undone).
     QString editErrorMessage(const DbError &error) const;
     void reportEditFailure(const DbError &error) const;
@@ -110,6 +131,7 @@ public:
 
 private:
     ListSource();
+    bool convertOldOwnList(const QString &target);
     void dropList();
     void chooseFirstRecord();
     void syncDesign();

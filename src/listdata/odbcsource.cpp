@@ -285,7 +285,7 @@ bool OdbcSource::writeTable(const QString &name, sqlite3 *db, DbError *error)
     auto it = m_tables.find(name.toLower());
     if (it == m_tables.end() || it->key.isEmpty()) {
         *error = DbError::make(DbErr::ReadOnly);
-        error->description += QStringLiteral(" (no primary key)");
+        error->description += QStringLiteral(" (기본 키가 없는 테이블)");
         return false;
     }
     Table &t = it.value();

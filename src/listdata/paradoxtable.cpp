@@ -476,17 +476,17 @@ bool ParadoxTable::write(sqlite3 *db, const QString &table, DbError *error)
         return false;
     };
     if (!m_read)
-        return refuse(QStringLiteral("not read"));
+        return refuse(QStringLiteral("읽지 않은 테이블"));
     if (m_version > 11)
         return refuse(QStringLiteral("Paradox 7"));
     StoredRows rows(db, table);
     if (!rows.open(error))
         return false;
     if (rows.fields().size() != m_fields.size())
-        return refuse(QStringLiteral("fields changed"));
+        return refuse(QStringLiteral("필드 구성이 바뀜"));
     for (int c = 0; c < m_fields.size(); ++c) {
         if (rows.fields().at(c).name.compare(m_fields.at(c).name, Qt::CaseInsensitive) != 0)
-            return refuse(QStringLiteral("fields changed"));
+            return refuse(QStringLiteral("필드 구성이 바뀜"));
         if (!writableType(m_fields.at(c).type))
             return refuse(m_fields.at(c).name);
     }
@@ -642,7 +642,7 @@ bool ParadoxTable::writeIndex(const QList<QByteArray> &records, int recordsPerBl
     const int dataBlocks = int((records.size() + recordsPerBlock - 1) / recordsPerBlock);
     if (qint64(dataBlocks) * recordSize > blockSize - 6) {
         *error = DbError::make(DbErr::ReadOnly);
-        error->description += QStringLiteral(" (primary index)");
+        error->description += QStringLiteral(" (기본 인덱스)");
         return false;
     }
     QByteArray out = px.left(headerSize);

@@ -12,6 +12,7 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/foreigntable.cpp ${SOLBIT_SRC_DIR}/foreigntable.h
     ${SOLBIT_SRC_DIR}/htmltable.cpp ${SOLBIT_SRC_DIR}/htmltable.h
     ${SOLBIT_SRC_DIR}/jetcodepage.cpp ${SOLBIT_SRC_DIR}/jetcodepage.h
+    ${SOLBIT_SRC_DIR}/listfilekind.cpp ${SOLBIT_SRC_DIR}/listfilekind.h
     ${SOLBIT_SRC_DIR}/listlinks.cpp ${SOLBIT_SRC_DIR}/listlinks.h
     ${SOLBIT_SRC_DIR}/listsource.cpp ${SOLBIT_SRC_DIR}/listsource.h
     ${SOLBIT_SRC_DIR}/listtablefile.h

@@ -323,7 +323,7 @@ bool TextTable::write(sqlite3 *db, const QString &table, DbError *error)
     QByteArray encoded;
     if (!ListText::encode(out, m_codec, &encoded)) {
         *error = DbError::make(DbErr::TypeConversion, QFileInfo(m_path).fileName());
-        error->description += QStringLiteral(" (code page %1)").arg(QString::fromLatin1(m_codec));
+        error->description += QStringLiteral(" (코드 페이지 %1)").arg(QString::fromLatin1(m_codec));
         return false;
     }
     return writeFileAtomically(m_path, m_bom + encoded, error);

@@ -700,7 +700,7 @@ private slots:
         QVERIFY(!SaveDesign(p));
         QCOMPARE(sink.count(), 1);
         QCOMPARE(int(sink.last().icon), int(MessageIcon::Critical));
-        QVERIFY(sink.last().text.contains("Item not found"));
+        QVERIFY(sink.last().text.contains("항목을 찾을 수 없습니다"));
         QVERIFY(doc.Modified);
         QCOMPARE(fileBytes(p), before);
         // Nothing of the attempt got in: the old name and every old object are there.

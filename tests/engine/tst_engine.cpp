@@ -38,6 +38,14 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     // A list like the program's own: auto-increment key, print flag, user fields.
+    static bool hasHangul(const QString &text)
+    {
+        for (const QChar c : text)
+            if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
+                return true;
+        return false;
+    }
+
     std::unique_ptr<Database> makeList(const QString &name, int records)
     {
         auto db = Database::create(path(name), kListLocale);
@@ -292,6 +300,78 @@ private slots:
         QVERIFY(rs->setBookmark(rs->lastModified()));
         QCOMPARE(rs->value("일련번호").toInt(), 4);
         QCOMPARE(rs->value("인쇄선택"), QVariant(true)); // default applied
+        // A new record may bring its own number (records copied between lists keep
+        // theirs); the counter goes on after it, and a number in use is refused.
+        QVERIFY(rs->addNew());
+        QVERIFY2(rs->setValue("일련번호", 10), qPrintable(rs->lastError().description));
+        QVERIFY(rs->update());
+        QVERIFY(rs->setBookmark(rs->lastModified()));
+        QCOMPARE(rs->value("일련번호").toInt(), 10);
+        QVERIFY(rs->addNew());
+        QVERIFY(rs->update());
+        QVERIFY(rs->setBookmark(rs->lastModified()));
+        QCOMPARE(rs->value("일련번호").toInt(), 11);
+        QVERIFY(rs->addNew());
+        QVERIFY(rs->setValue("일련번호", 2));
+        QVERIFY(!rs->update());
+        QCOMPARE(rs->lastError().number, int(DbErr::DuplicateKey));
+        rs->cancelUpdate();
+    }
+
+    // Every number the engine raises has a Korean description: they reach the user's
+    // message boxes as they stand. The number stays what callers test.
+    void descriptionsAreKorean_data()
+    {
+        QTest::addColumn<int>("number");
+        const int numbers[] = {DbErr::InvalidArgument, DbErr::TableExists, DbErr::ObjectNotFound,
+            DbErr::NotIndexed, DbErr::UpdateWithoutEdit, DbErr::NoCurrentRecord, DbErr::DuplicateKey,
+            DbErr::FileNotFound, DbErr::ReadOnly, DbErr::ReservedError, DbErr::TransactionOrder,
+            DbErr::DiskFull, DbErr::DiskError, DbErr::InvalidPath, DbErr::AlreadyOpenExclusive,
+            DbErr::CannotOpenDatabase, DbErr::CannotOpenFile, DbErr::Cancelled, DbErr::TooFewParameters,
+            DbErr::SelectNotExecutable, DbErr::QuerySyntax, DbErr::InputTableNotFound, DbErr::InvalidName,
+            DbErr::InvalidSql, DbErr::FromSyntax, DbErr::InsertSyntax, DbErr::OrderBySyntax,
+            DbErr::CharactersAfterEnd, DbErr::UpdateSyntax, DbErr::InvalidBookmark, DbErr::FieldTooSmall,
+            DbErr::FieldNotUpdatable, DbErr::RecordDeleted, DbErr::NoInstallableIsam, DbErr::FieldExists,
+            DbErr::DatabaseExists, DbErr::OperationNotSupported, DbErr::ItemNotFound, DbErr::ExternalFormat,
+            DbErr::ExternalDriver, DbErr::NoFields, DbErr::FieldRequired, DbErr::ValidationRule,
+            DbErr::UnrecognizedFormat, DbErr::Overflow, DbErr::ObjectInvalid, DbErr::TypeConversion,
+            DbErr::ActionCancelled, DbErr::IndexNotFound};
+        for (int n : numbers)
+            QTest::newRow(qPrintable(QString::number(n))) << n;
+    }
+
+    void descriptionsAreKorean()
+    {
+        QFETCH(int, number);
+        const DbError e = DbError::make(number, QStringLiteral("주소록"));
+        QCOMPARE(e.number, number);
+        QVERIFY2(hasHangul(e.description), qPrintable(e.description));
+        QVERIFY2(e.description != DbError::make(99999, QStringLiteral("주소록")).description,
+            "a number of its own must not fall back on the general text");
+        QVERIFY(!e.description.contains(QLatin1String("%1")));
+    }
+
+    // What the engine reports for real failures reads in Korean too.
+    void engineFailuresInKorean()
+    {
+        auto db = makeList("korean.adb", 2);
+        QVERIFY(!db->openRecordset("SELECT * FROM [없는표]"));
+        QCOMPARE(db->lastError().number, int(DbErr::InputTableNotFound));
+        QVERIFY2(hasHangul(db->lastError().description) && db->lastError().description.contains("없는표"),
+            qPrintable(db->lastError().description));
+        QVERIFY(!db->execute("SELEKT * FROM DATA1"));
+        QVERIFY2(hasHangul(db->lastError().description), qPrintable(db->lastError().description));
+        auto rs = db->openRecordset("DATA1");
+        QVERIFY(!rs->update());
+        QCOMPARE(rs->lastError().number, int(DbErr::UpdateWithoutEdit));
+        QVERIFY(hasHangul(rs->lastError().description));
+        DbError e;
+        QVERIFY(!Database::open(path("없는파일.adb"), false, false, QString(), &e));
+        QCOMPARE(e.number, int(DbErr::FileNotFound));
+        QVERIFY2(hasHangul(e.description), qPrintable(e.description));
+        db->close();
+        QVERIFY(!rs->moveNext());
+        QVERIFY2(hasHangul(rs->lastError().description), qPrintable(rs->lastError().description));
     }
 
     void dynasetNavigation()

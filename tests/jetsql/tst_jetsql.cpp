@@ -589,19 +589,19 @@ void TestJetSql::errors()
     QCOMPARE(count("DATA1"), 6);
 }
 
-// Jet's "Syntax error in query expression '...'" shows the expression, not the statement.
+// The syntax error names the expression, not the statement, as Jet's did.
 void TestJetSql::errorText()
 {
     Statement st;
     DbError e;
     QVERIFY(!parseStatement(QStringLiteral("SELECT * FROM DATA1 WHERE 이름 = Nz(이름, '') ORDER BY 이름"),
                             &st, &e));
-    QCOMPARE(e.description, QStringLiteral("Syntax error in query expression '이름 = Nz(이름, '')'."));
+    QCOMPARE(e.description, QStringLiteral("쿼리 식 '이름 = Nz(이름, '')'의 구문 오류입니다."));
     QVERIFY(!parseStatement(QStringLiteral("UPDATE DATA1 SET 나이 = 1, 이름 = 'x WHERE 나이 = 2"), &st, &e));
-    QCOMPARE(e.description, QStringLiteral("Syntax error in query expression ''x WHERE 나이 = 2'."));
+    QCOMPARE(e.description, QStringLiteral("쿼리 식 ''x WHERE 나이 = 2'의 구문 오류입니다."));
     Fragment f;
     QVERIFY(!parseCriteria(QStringLiteral("[가입일] = #02-30-01#"), &f, &e));
-    QCOMPARE(e.description, QStringLiteral("Syntax error in query expression '[가입일] = #02-30-01#'."));
+    QCOMPARE(e.description, QStringLiteral("쿼리 식 '[가입일] = #02-30-01#'의 구문 오류입니다."));
 }
 
 // A filter read from a file is untrusted: deep nesting is refused, not a crash; a long

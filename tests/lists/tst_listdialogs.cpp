@@ -131,17 +131,23 @@ void tst_ListDialogs::textFormatUserSeparator()
         QStringLiteral("Text;Format = Delimited(;);ColNameHeader =True"));
 }
 
+// The dialog opens on what the file looks like; the close box takes the choice.
 void tst_ListDialogs::textFormatCloseBoxTakesChoice()
 {
-    int kind = -1;
-    QString separator;
+    int kind = 2;
+    QString separator = QStringLiteral(";");
     bool header = true;
-    whenModal([](QWidget *w) {
+    bool proposed = false;
+    whenModal([&](QWidget *w) {
         auto *d = qobject_cast<frmTextformat *>(w);
+        proposed = d->optUser->isChecked() && d->txtSep->text() == QLatin1String(";") && d->txtSep->isEnabled()
+            && d->chkHeader->isChecked();
         d->optComma->setChecked(true);
+        d->chkHeader->setChecked(false);
         d->close();
     });
     wlGetSepTextDialog(&kind, &separator, &header);
+    QVERIFY(proposed);
     QCOMPARE(kind, 1);
     QVERIFY(!header);
 }

@@ -1,18 +1,22 @@
 // The one open list: opening every kind with the connect strings, database names and
-// tables of the kinds' table, the open dialog and the table choice, the error messages,
-// re-linking a design's stored link (also after the list moved with the design), the
-// field lists for the dialogs, the own list format, the designer's status and the
-// print-selection statements.
+// tables of the kinds' table, the open dialog and the table choice (also a file of
+// another kind than the chosen entry), the error messages (a failed open keeps the list
+// linked before), re-linking a design's stored link (also after the list moved with the
+// design, and replacing it when the next design has none), the field lists for the
+// dialogs, the own list format, the designer's status, the print-selection statements
+// and converting a list of the old program on its first edit.
 #include "document/designdocument.h"
 #include "document/designerlink.h"
 #include "document/designfile.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
+#include "listdata/listfilekind.h"
 #include "listdata/listlinks.h"
 #include "listdata/listsource.h"
 #include "shell/appfolder.h"
 #include "shell/message.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -33,7 +37,11 @@ public:
     int delimit = 1;
     QString separator;
     bool header = true;
+    bool keepProposal = false; // answer with what the dialog proposes
     int formatAsked = 0;
+    int proposedDelimit = -1;
+    QString proposedSeparator;
+    bool proposedHeader = false;
     QString pick;
     QStringList offered;
     QString offeredTitle;
@@ -51,6 +59,11 @@ public:
     void wlGetSepText(int *vDelimit, QString *vSepChr, bool *vHeader) override
     {
         ++formatAsked;
+        proposedDelimit = *vDelimit;
+        proposedSeparator = *vSepChr;
+        proposedHeader = *vHeader;
+        if (keepProposal)
+            return;
         *vDelimit = delimit;
         *vSepChr = separator;
         *vHeader = header;
@@ -76,6 +89,7 @@ public:
     QString dbName;
     bool listView = false;
     int toggles = 0;
+    QList<bool> linkChanges;
     void setListCommandsEnabled(bool on) override { enabled = on; }
     void setDBNameText(const QString &text) override { dbName = text; }
     bool isDataListViewOn() const override { return listView; }
@@ -84,6 +98,7 @@ public:
         ++toggles;
         listView = !listView;
     }
+    void listLinkChanged(bool linked) override { linkChanges << linked; }
 };
 
 class RecordingManager : public ListManagerLink
@@ -132,6 +147,25 @@ bool writeAll(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A text object of the design using the given placeholders.
+LabelObject textObject(const QString &markup)
+{
+    LabelObject o;
+    o.setType(ObjectType::Text);
+    o.Width = 2000;
+    o.Height = 500;
+    o.Cont = QStringLiteral("0{&굴림,10,bius,0}") + markup;
+    return o;
+}
+
 int countRecords(Recordset *rs)
 {
     if (rs->isBOF() && rs->isEOF())
@@ -164,6 +198,11 @@ private slots:
     void openKinds();
     void openErrors_data();
     void openErrors();
+    void detectKind_data();
+    void detectKind();
+    void textLayout_data();
+    void textLayout();
+    void fileOfAnotherKindThanTheEntry();
     void firstRecordOfOwnList();
     void createListDatabase();
     void createListDatabaseFailureKeepsOldFile();
@@ -173,11 +212,15 @@ private slots:
     void reopenStoredLink();
     void reopenFailure();
     void reopenThroughDesignFile();
+    void designWithoutListReplacesLink();
     void closeAndStatus();
     void showDataInput();
     void missingFieldMessage();
     void printSelection();
     void readOnlyLists();
+    void convertedListPath_data();
+    void convertedListPath();
+    void oldListConvertsOnFirstEdit();
     void odbcSource();
 
 private:
@@ -213,7 +256,7 @@ void tst_ListSource::init()
     m_view = RecordingView();
     m_manager = RecordingManager();
     m_rangeResets = 0;
-    setDesignFieldNamesProvider(nullptr);
+    TheDesign().reset();
 }
 
 void tst_ListSource::cleanup()
@@ -486,11 +529,12 @@ void tst_ListSource::openErrors_data()
     QTest::newRow("text named .dbf") << "textdbf" << 8 << format << critical;
     QTest::newRow("empty .xls") << "emptyxls" << 6 << format << critical;
     QTest::newRow("cut-off Paradox") << "cutdb" << 11 << format << critical;
+    QTest::newRow("damaged Avery file") << "badavery" << 1 << format << critical;
     QTest::newRow("table choice closed")
         << "nopick" << 2 << QStringLiteral("알 수 없는 에러입니다.\r\n\r\n") << critical;
     QTest::newRow("unknown kind")
         << "unknown" << 99
-        << QStringLiteral("알 수 없는 에러입니다.\r\n\r\n3170 : Could not find installable ISAM.")
+        << QStringLiteral("알 수 없는 에러입니다.\r\n\r\n3170 : 이 파일 형식을 읽는 드라이버(ISAM)를 찾을 수 없습니다.")
         << critical;
     QTest::newRow("ODBC source not chosen")
         << "odbc" << 18 << QStringLiteral("파일 열기를 취소했습니다.") << int(MessageIcon::Information);
@@ -532,16 +576,24 @@ void tst_ListSource::openErrors()
         QVERIFY(whole.open(QIODevice::ReadOnly));
         path = dir.filePath(QStringLiteral("AREACODE.DB"));
         QVERIFY(writeAll(path, whole.read(whole.size() - 1500)));
+    } else if (setup == QLatin1String("badavery")) {
+        path = dir.filePath(QStringLiteral("BAD.AVD"));
+        QVERIFY(writeAll(path, "not a table"));
+        QVERIFY(QFile::copy(ours(QStringLiteral("SAMPLE.AXD")), dir.filePath(QStringLiteral("BAD.AXD"))));
     } else if (setup == QLatin1String("unknown")) {
         QVERIFY(writeAll(path, "x"));
     } else if (setup == QLatin1String("odbc")) {
         path.clear();
     }
 
-    // A list open before stays open only until the new one is tried.
+    // The list linked before stays linked, with its record set and its current record.
     ListSource &list = ListSource::instance();
-    const QString own = makeOwnList(m_dir.filePath(QStringLiteral("before.adb")), {QStringLiteral("홍길동")});
+    const QString own = makeOwnList(
+        m_dir.filePath(QStringLiteral("before.adb")), {QStringLiteral("홍길동"), QStringLiteral("임꺽정")});
     QVERIFY(list.wlOpenDataSource(own, 0));
+    list.records()->moveLast();
+    const DesignListLink before = list.currentLink();
+    list.AveryFieldNames[1] = QStringLiteral("before");
     m_view = RecordingView();
     MessageSink sink;
     QVERIFY(!list.wlOpenDataSource(path, dbType));
@@ -551,11 +603,162 @@ void tst_ListSource::openErrors()
     QCOMPARE(sink.last().title, QStringLiteral("데이타 파일 읽어오기 오류"));
     QVERIFY2(sink.last().text.startsWith(text), qPrintable(sink.last().text));
     QCOMPARE(int(sink.last().icon), icon);
-    QVERIFY(!list.DataUsed);
-    QVERIFY(!list.database());
-    QVERIFY(!list.records());
-    QVERIFY(!TheDesign().ListLink.DataUsed);
-    QCOMPARE(m_view.dbName, QStringLiteral("데이타 연동 안함"));
+    QVERIFY(list.DataUsed);
+    QCOMPARE(list.DataDBPath, own);
+    QCOMPARE(list.DBType, 0);
+    QCOMPARE(list.DBConnectStr, QStringLiteral(";"));
+    QCOMPARE(list.DataTblName, QStringLiteral("DATA1"));
+    QVERIFY(list.database());
+    QCOMPARE(list.records()->value(QStringLiteral("이름")).toString(), QStringLiteral("임꺽정"));
+    QCOMPARE(TheDesign().ListLink.DataDBPath, before.DataDBPath);
+    QVERIFY(TheDesign().ListLink.DataUsed);
+    QVERIFY(m_view.enabled);
+    QCOMPARE(m_view.dbName, QStringLiteral("before.adb"));
+    QCOMPARE(list.AveryFieldNames.at(1), QStringLiteral("before")); // a failed Avery file's names go
+}
+
+void tst_ListSource::detectKind_data()
+{
+    QTest::addColumn<QString>("file"); // fixtures-relative, or "ours:" + a file made here
+    QTest::addColumn<int>("dbType");
+    QTest::newRow("own list") << "ours:list.adb" << 0;
+    QTest::newRow("own list named .csv") << "ours:list-as.csv" << 0;
+    QTest::newRow("Jet database") << "mdb/testV1997.mdb" << 2;
+    QTest::newRow("Jet database named .adb") << "ours:old.adb" << 0;
+    QTest::newRow("Excel 3.0") << "xls/testEXCEL_3.xls" << 3;
+    QTest::newRow("Excel 4.0") << "xls/as3xls_BIFF4.xls" << 4;
+    QTest::newRow("Excel 5.0") << "xls/testEXCEL_5.xls" << 5;
+    QTest::newRow("Excel 97") << "xls/chinese-provinces.xls" << 6;
+    QTest::newRow("Excel 97 named .txt") << "ours:book.txt" << 6;
+    QTest::newRow("dBASE III") << "dbf/people.dbf" << 7;
+    QTest::newRow("dBASE IV with memo") << "dbf/client.dbf" << 8;
+    QTest::newRow("FoxPro") << "dbf/dbase_f5.dbf" << 15;
+    QTest::newRow("Paradox 3") << "paradox/CUSTOMER_px30.DB" << 10;
+    QTest::newRow("Paradox 4") << "paradox/AREACODE_px40.DB" << 11;
+    QTest::newRow("Paradox 5") << "paradox/GENERAL_px50.DB" << 12;
+    QTest::newRow("HTML") << "html/ours_korean_addresses.html" << 16;
+    QTest::newRow("comma text") << "text/ours_korean_utf8_header.csv" << 17;
+    QTest::newRow("tab text") << "text/ours_korean_noheader.tsv" << 17;
+    QTest::newRow("Avery") << "ours:SAMPLE.AVD" << 1;
+    QTest::newRow("text without a known name") << "ours:list.dat" << 17;
+    QTest::newRow("bytes of nothing known") << "ours:junk.bin" << -1;
+}
+
+void tst_ListSource::detectKind()
+{
+    QFETCH(QString, file);
+    QFETCH(int, dbType);
+    QTemporaryDir dir;
+    QString path;
+    if (file.startsWith(QLatin1String("ours:"))) {
+        const QString name = file.mid(5);
+        path = dir.filePath(name);
+        if (name == QLatin1String("list.adb") || name == QLatin1String("list-as.csv")) {
+            QVERIFY(!makeOwnList(path, {QStringLiteral("가")}).isEmpty());
+        } else if (name == QLatin1String("old.adb") || name == QLatin1String("book.txt")) {
+            if (!haveFixtures())
+                QSKIP("the shared list fixtures are not present on this machine");
+            QVERIFY(QFile::copy(fixtures()
+                    + (name == QLatin1String("old.adb") ? QStringLiteral("/mdb/testV1997.mdb")
+                                                        : QStringLiteral("/xls/chinese-provinces.xls")),
+                path));
+        } else if (name == QLatin1String("SAMPLE.AVD")) {
+            QVERIFY(QFile::copy(ours(name), path));
+        } else if (name == QLatin1String("list.dat")) {
+            QVERIFY(writeAll(path, "이름,주소\r\n홍길동,서울\r\n"));
+        } else {
+            QVERIFY(writeAll(path, QByteArray("\x01\x00\x7f\x00\xff\x10", 6)));
+        }
+    } else {
+        if (!haveFixtures())
+            QSKIP("the shared list fixtures are not present on this machine");
+        path = fixtures() + QLatin1Char('/') + file;
+    }
+    QCOMPARE(ListFileKind::detect(path), dbType);
+}
+
+void tst_ListSource::textLayout_data()
+{
+    QTest::addColumn<QString>("file"); // fixtures-relative, or "ours:" + name for the text below
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("delimit");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("header");
+    QTest::newRow("comma, names, UTF-8") << "text/ours_korean_utf8_header.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("comma, names, CP949") << "text/ours_korean_cp949_header.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("tab, no names") << "text/ours_korean_noheader.tsv" << QByteArray() << 0 << "" << false;
+    QTest::newRow("semicolon, names") << "text/ours_korean_semicolon.csv" << QByteArray() << 2 << ";" << true;
+    QTest::newRow("UTF-16 with a mark") << "text/csvkit_test_utf16_little.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("line ends of old Macs") << "text/csvkit_mac_newlines.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("names over longer values")
+        << "ours:a.txt" << QByteArray("이름,주소\n홍길동,서울시 중구 세종대로 110\n임꺽정,부산시 연제구 중앙대로 1001\n")
+        << 1 << "" << true;
+    QTest::newRow("data only") << "ours:b.txt"
+                               << QByteArray("홍길동,서울시 중구\n임꺽정,부산시 동구\n") << 1 << "" << false;
+    QTest::newRow("tab file with commas in values")
+        << "ours:c.tsv" << QByteArray("이름\t주소\n홍길동\t서울시, 중구\n임꺽정\t부산시, 동구\n") << 0 << "" << true;
+    QTest::newRow("bars") << "ours:d.txt" << QByteArray("이름|전화\n홍길동|010-1234-5678\n") << 2 << "|" << true;
+    QTest::newRow("quoted commas") << "ours:e.csv"
+                                   << QByteArray("\"김, 철수\",04524\n\"이, 영희\",47545\n") << 1 << "" << false;
+}
+
+void tst_ListSource::textLayout()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, text);
+    QFETCH(int, delimit);
+    QFETCH(QString, separator);
+    QFETCH(bool, header);
+    QTemporaryDir dir;
+    QString path;
+    if (file.startsWith(QLatin1String("ours:"))) {
+        path = dir.filePath(file.mid(5));
+        QVERIFY(writeAll(path, text));
+    } else {
+        if (!haveFixtures())
+            QSKIP("the shared list fixtures are not present on this machine");
+        path = fixtures() + QLatin1Char('/') + file;
+    }
+    const ListFileKind::TextLayout layout = ListFileKind::guessTextLayout(path);
+    QCOMPARE(layout.delimit, delimit);
+    QCOMPARE(layout.separator, separator);
+    QCOMPARE(layout.header, header);
+}
+
+// A .csv picked while the dialog's entry says 솔빛 데이타 파일 opens as the text list it
+// is, with the text dialog proposing comma and field names; the list before is replaced.
+void tst_ListSource::fileOfAnotherKindThanTheEntry()
+{
+    if (!haveFixtures())
+        QSKIP("the shared list fixtures are not present on this machine");
+    ListSource &list = ListSource::instance();
+    const QString own = makeOwnList(m_dir.filePath(QStringLiteral("entry.adb")), {QStringLiteral("가")});
+    QVERIFY(list.wlOpenDataSource(own, 0));
+    MessageSink sink;
+    m_ui.file = fixtures() + QStringLiteral("/text/ours_korean_utf8_header.csv");
+    m_ui.filterIndex = 1;
+    m_ui.keepProposal = true;
+    list.wlOpenDataList();
+    QCOMPARE(sink.count(), 0);
+    QVERIFY(list.DataUsed);
+    QCOMPARE(list.DBType, 17);
+    QCOMPARE(m_ui.formatAsked, 1);
+    QCOMPARE(m_ui.proposedDelimit, 1);
+    QVERIFY(m_ui.proposedHeader);
+    QCOMPARE(list.DBConnectStr, QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"));
+    QCOMPARE(countRecords(list.records()), 10);
+    QVERIFY(list.records()->fieldIndex(QStringLiteral("이름")) >= 0);
+
+    // A .tsv (not among the text entry's patterns either) is read as text, proposed as
+    // tab-separated without field names.
+    m_ui.file = fixtures() + QStringLiteral("/text/ours_korean_noheader.tsv");
+    m_ui.filterIndex = 18;
+    list.wlOpenDataList();
+    QCOMPARE(list.DBType, 17);
+    QCOMPARE(m_ui.proposedDelimit, 0);
+    QVERIFY(!m_ui.proposedHeader);
+    QCOMPARE(list.DBConnectStr, QStringLiteral("Text;Format = TabDelimited;ColNameHeader =False"));
+    QCOMPARE(countRecords(list.records()), 10);
 }
 
 // The current record of an own list is the first one selected for printing, or the
@@ -811,6 +1014,47 @@ void tst_ListSource::reopenThroughDesignFile()
     QCOMPARE(m_designer.labelStyle, QStringLiteral("A4 주소 라벨"));
 }
 
+// Opening a design without a list closes the list of the design before: nothing of it
+// is printed, shown or saved with the new design.
+void tst_ListSource::designWithoutListReplacesLink()
+{
+    ListSource &list = ListSource::instance();
+    const QString listPath
+        = makeOwnList(m_dir.filePath(QStringLiteral("Data/이전.adb")), {QStringLiteral("홍길동")});
+    const QString linkedPath = m_dir.filePath(QStringLiteral("Data/목록있음.ald"));
+    const QString plainPath = m_dir.filePath(QStringLiteral("Data/목록없음.ald"));
+    bool created = false;
+    DbError error;
+    QVERIFY(list.wlOpenDataSource(listPath, 0));
+    QVERIFY(WriteDesignFile(DesignDocument(), linkedPath, &created, &error)); // writes the live link
+    list.wlCloseDataList();
+    QVERIFY(WriteDesignFile(DesignDocument(), plainPath, &created, &error));
+
+    QVERIFY(OpenDesign(linkedPath));
+    QVERIFY(list.DataUsed);
+    m_view = RecordingView();
+    QVERIFY(OpenDesign(plainPath));
+    QVERIFY(!list.DataUsed);
+    QVERIFY(!list.database());
+    QVERIFY(!list.records());
+    QVERIFY(!TheDesign().ListLink.DataUsed);
+    QVERIFY(!m_view.enabled);
+    QCOMPARE(m_view.dbName, QStringLiteral("데이타 연동 안함"));
+    QCOMPARE(m_view.linkChanges.value(m_view.linkChanges.size() - 1, true), false);
+
+    QVERIFY(SaveDesign(plainPath));
+    DesignDocument back;
+    QVERIFY(ReadDesignFile(plainPath, &back, &error));
+    QVERIFY(!back.ListLink.DataUsed);
+    QVERIFY(back.ListLink.DataDBPath.isEmpty());
+
+    // The design with the list opens it again.
+    QVERIFY(OpenDesign(linkedPath));
+    QVERIFY(list.DataUsed);
+    QCOMPARE(list.DataDBPath, listPath);
+    QCOMPARE(m_view.linkChanges.constLast(), true);
+}
+
 void tst_ListSource::closeAndStatus()
 {
     ListSource &list = ListSource::instance();
@@ -857,7 +1101,12 @@ void tst_ListSource::missingFieldMessage()
     if (!haveFixtures())
         QSKIP("the shared list fixtures are not present on this machine");
     ListSource &list = ListSource::instance();
-    setDesignFieldNamesProvider([] { return QStringList {QStringLiteral("이름"), QStringLiteral("성명")}; });
+    // The design's own text names the fields; barcode data is not checked.
+    LabelObject barcode;
+    barcode.setType(ObjectType::Barcode);
+    barcode.Cont = QStringLiteral("굴림,10,{#우편}");
+    TheDesign().Objects = {textObject(QStringLiteral("{#이름} 님")), barcode,
+        textObject(QStringLiteral("{#성명}{#이름}"))};
     MessageSink sink;
     m_ui.file = fixtures() + QStringLiteral("/text/ours_korean_utf8_header.csv");
     m_ui.filterIndex = 18;
@@ -953,6 +1202,116 @@ void tst_ListSource::readOnlyLists()
     QCOMPARE(list.editErrorMessage(list.records()->lastError()), list.readOnlyMessage());
 }
 
+void tst_ListSource::convertedListPath_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("original");
+    QTest::addColumn<QString>("converted");
+    QTest::newRow("an Access original") << QStringList {"주소록.mdb"} << "주소록.mdb"
+                                        << "주소록.adb";
+    QTest::newRow("the usual .adb original") << QStringList {"주소록.adb"} << "주소록.adb"
+                                             << "주소록 (솔빛).adb";
+    QTest::newRow("converted before") << QStringList {"주소록.adb", "주소록 (솔빛).adb"} << "주소록.adb"
+                                      << "주소록 (솔빛 2).adb";
+    QTest::newRow("upper-case name") << QStringList {"ADDR.ADB"} << "ADDR.ADB"
+                                     << "ADDR (솔빛).adb";
+}
+
+void tst_ListSource::convertedListPath()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, original);
+    QFETCH(QString, converted);
+    QTemporaryDir dir;
+    for (const QString &name : std::as_const(present))
+        QVERIFY(writeAll(dir.filePath(name), "x"));
+    QCOMPARE(ListSource::convertedListPath(dir.filePath(original)), dir.filePath(converted));
+}
+
+// A list of the old Windows program (an own list in the Jet format, read only) is
+// offered for conversion on the first edit: declined, nothing changes; accepted, the
+// list is copied beside the original, which stays as it was, the design is linked to
+// the copy and the edit is made there.
+void tst_ListSource::oldListConvertsOnFirstEdit()
+{
+    if (!haveFixtures())
+        QSKIP("the shared list fixtures are not present on this machine");
+    // A Jet file whose table is named DATA1: made from a real Jet 4 file by renaming its
+    // table "users" (as many letters) in its catalogue.
+    QFile jet(fixtures() + QStringLiteral("/mdb/fixedTextTestV2000.mdb"));
+    QVERIFY(jet.open(QIODevice::ReadOnly));
+    QByteArray bytes = jet.readAll();
+    const QByteArray users(reinterpret_cast<const char *>(u"users"), 10);
+    const QByteArray data1(reinterpret_cast<const char *>(u"DATA1"), 10);
+    QCOMPARE(bytes.count(users), 2);
+    bytes.replace(users, data1);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("주소록.adb"));
+    QVERIFY(writeAll(old, bytes));
+    const QByteArray hash = fileHash(old);
+
+    ListSource &list = ListSource::instance();
+    QVERIFY(list.wlOpenDataSource(old, 0));
+    QVERIFY(!list.canEdit());
+    QVERIFY(list.isOldOwnList());
+    QCOMPARE(countRecords(list.records()), 2);
+    list.records()->moveLast();
+    const QString login = list.records()->value(QStringLiteral("c_user_login")).toString();
+    TheDesign().Modified = false;
+    const QString converted = dir.filePath(QStringLiteral("주소록 (솔빛).adb"));
+
+    MessageSink sink;
+    sink.queueAnswer(MessageButton::No);
+    QVERIFY(!list.setAllSelected(false));
+    QCOMPARE(sink.count(), 1);
+    QCOMPARE(sink.last().title, QStringLiteral("목록 변환"));
+    QCOMPARE(sink.last().icon, MessageIcon::Question);
+    QCOMPARE(sink.last().buttons, MessageButtonSet::YesNo);
+    QVERIFY(sink.last().text.contains(QStringLiteral("'주소록 (솔빛).adb'")));
+    QCOMPARE(list.DataDBPath, old);
+    QVERIFY(!QFileInfo::exists(converted));
+    QVERIFY(!TheDesign().Modified);
+
+    sink.queueAnswer(MessageButton::Yes);
+    QVERIFY(list.setAllSelected(false));
+    QCOMPARE(sink.count(), 2);
+    QCOMPARE(fileHash(old), hash);
+    QCOMPARE(list.DataDBPath, converted);
+    QCOMPARE(TheDesign().ListLink.DataDBPath, converted);
+    QVERIFY(TheDesign().Modified);
+    QCOMPARE(m_view.dbName, QStringLiteral("주소록 (솔빛).adb"));
+    QVERIFY(list.canEdit());
+    QVERIFY(!list.isOldOwnList());
+    QCOMPARE(list.records()->value(QStringLiteral("c_user_login")).toString(), login);
+    QCOMPARE(list.records()->value(QStringLiteral("인쇄선택")).toBool(), false);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftovers
+
+    // Every value came along, in order, and the new file is an own list of our format.
+    auto before = Database::open(old);
+    auto after = Database::open(converted);
+    QVERIFY(before && after);
+    QCOMPARE(after->locale(), ListSource::listLocale());
+    auto a = before->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"), RecordsetType::Snapshot);
+    auto b = after->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"), RecordsetType::Snapshot);
+    QCOMPARE(b->fieldNames().mid(0, 2), (QStringList {"일련번호", "인쇄선택"}));
+    int rows = 0;
+    for (; !a->isEOF(); a->moveNext(), b->moveNext(), ++rows) {
+        QVERIFY(!b->isEOF());
+        for (const QString &name : a->fieldNames())
+            QCOMPARE(b->value(name).toString(), a->value(name).toString());
+    }
+    QCOMPARE(rows, 2);
+    TableDef def;
+    QVERIFY(after->tableDef(QStringLiteral("DATA1"), &def));
+    QVERIFY(def.fields.at(0).attributes & AttrAutoIncrement);
+
+    // The next edit just happens.
+    QVERIFY(list.setRecordSelected(list.records()->value(QStringLiteral("일련번호")).toLongLong(), true));
+    QCOMPARE(sink.count(), 2);
+    QCOMPARE(list.records()->value(QStringLiteral("인쇄선택")).toBool(), true);
+    list.wlCloseDataList();
+}
+
 // ODBC: the data source is chosen in a dialog of unixODBC's sources, the table in the
 // table choice; a table with a primary key keeps edits, one without refuses them.
 void tst_ListSource::odbcSource()
@@ -978,7 +1337,7 @@ void tst_ListSource::odbcSource()
     qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("odbc.ini"))));
 
     ListSource &list = ListSource::instance();
-    setDesignFieldNamesProvider([] { return QStringList {QStringLiteral("성명")}; });
+    TheDesign().Objects = {textObject(QStringLiteral("{#성명}"))};
     m_ui.dsn = QStringLiteral("SolbitTest");
     m_ui.pick = QStringLiteral("people");
     MessageSink sink;

@@ -30,7 +30,7 @@ sqlite3_stmt *Connection::statement(const QString &sql, DbError *error)
 {
     if (closed || !db) {
         if (error)
-            *error = DbError::make(3420);
+            *error = DbError::make(DbErr::ObjectInvalid);
         return nullptr;
     }
     auto it = statements.find(sql);
@@ -302,17 +302,14 @@ DbError fromSqlite(sqlite3 *db, int rc, const QString &context)
         } else if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
             e = DbError::make(DbErr::DuplicateKey);
         } else {
-            e = DbError::make(3317, msg); // validation rule violated
-            e.description = QStringLiteral("One or more values are prohibited by the validation rule. ") + msg;
+            e = DbError::make(DbErr::ValidationRule, msg);
         }
         break;
     case SQLITE_FULL:
-        e.number = 3035;
-        e.description = QStringLiteral("System resource exceeded (disk full).");
+        e = DbError::make(DbErr::DiskFull);
         break;
     case SQLITE_IOERR:
-        e.number = 3043;
-        e.description = QStringLiteral("Disk or network error. ") + msg;
+        e = DbError::make(DbErr::DiskError, msg);
         break;
     case SQLITE_ERROR:
         if (msg.startsWith(QLatin1String("no such table")))
@@ -323,14 +320,11 @@ DbError fromSqlite(sqlite3 *db, int rc, const QString &context)
             e = DbError::make(DbErr::TableExists, msg);
         else if (msg.startsWith(QLatin1String("duplicate column")))
             e = DbError::make(DbErr::FieldExists, msg);
-        else {
-            e.number = 3000;
-            e.description = QStringLiteral("Reserved error; there is no message for this error. ") + msg;
-        }
+        else
+            e = DbError::make(DbErr::ReservedError, msg);
         break;
     default:
-        e.number = 3000;
-        e.description = QStringLiteral("Reserved error; there is no message for this error. ") + msg;
+        e = DbError::make(DbErr::ReservedError, msg);
         break;
     }
     return e;
@@ -656,8 +650,7 @@ QString columnDefinition(const FieldDef &field, bool *isRowidAlias)
 bool DatabasePrivate::check()
 {
     if (!conn || conn->closed) {
-        error = DbError::make(3420);
-        error.description = QStringLiteral("Object invalid or no longer set.");
+        error = DbError::make(DbErr::ObjectInvalid);
         return false;
     }
     error = DbError();
@@ -704,8 +697,7 @@ std::unique_ptr<Database> Database::create(const QString &path, const QString &l
     } else if (QFileInfo::exists(path)) {
         e = DbError::make(DbErr::DatabaseExists);
     } else if (!QFileInfo(path).absoluteDir().exists()) {
-        e = DbError::make(3044); // not a valid path
-        e.description = QStringLiteral("'%1' is not a valid path.").arg(QFileInfo(path).absolutePath());
+        e = DbError::make(DbErr::InvalidPath, QFileInfo(path).absolutePath());
     }
     if (e) {
         if (error)
@@ -938,7 +930,7 @@ bool Database::execute(const QString &sql)
     if (!JetSql::parseStatement(sql, &st, &e))
         return d->fail(e);
     if (st.kind == JetSql::Kind::Select)
-        return d->fail(DbError::make(3065)); // cannot execute a select query
+        return d->fail(DbError::make(DbErr::SelectNotExecutable)); // cannot execute a select query
     if (d->conn->readOnly)
         return d->fail(DbError::make(DbErr::ReadOnly));
     if (!d->conn->ensureTables(st.tables, &e))
@@ -1009,7 +1001,7 @@ bool Database::createTable(const TableDef &def)
     if (!Engine::validName(def.name))
         return d->fail(DbError::make(DbErr::InvalidName, def.name));
     if (def.fields.isEmpty())
-        return d->fail(DbError::make(3284)); // a table needs at least one field
+        return d->fail(DbError::make(DbErr::NoFields)); // a table needs at least one field
     if (tableExists(def.name))
         return d->fail(DbError::make(DbErr::TableExists, def.name));
     QStringList cols;
@@ -1161,7 +1153,7 @@ bool Database::beginTrans()
     if (!d->check())
         return false;
     if (d->inTransaction)
-        return d->fail(DbError::make(3034)); // already in a transaction
+        return d->fail(DbError::make(DbErr::TransactionOrder)); // already in a transaction
     if (sqlite3_exec(d->conn->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return d->fail(Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db)));
     d->inTransaction = true;
@@ -1173,7 +1165,7 @@ bool Database::commitTrans()
     if (!d->check())
         return false;
     if (!d->inTransaction)
-        return d->fail(DbError::make(3034));
+        return d->fail(DbError::make(DbErr::TransactionOrder));
     if (sqlite3_exec(d->conn->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return d->fail(Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db)));
     d->inTransaction = false;
@@ -1185,7 +1177,7 @@ bool Database::rollback()
     if (!d->check())
         return false;
     if (!d->inTransaction)
-        return d->fail(DbError::make(3034));
+        return d->fail(DbError::make(DbErr::TransactionOrder));
     sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->inTransaction = false;
     d->conn->invalidateSchema();

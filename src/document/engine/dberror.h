@@ -47,6 +47,15 @@ enum : int {
     NotIndexed = 3019,
     IndexNotFound = 3800,
     CharactersAfterEnd = 3142,
+    ReservedError = 3000,
+    TransactionOrder = 3034,
+    DiskFull = 3035,
+    DiskError = 3043,
+    InvalidPath = 3044,
+    SelectNotExecutable = 3065,
+    NoFields = 3284,
+    ValidationRule = 3317,
+    ObjectInvalid = 3420,
 };
 }
 
@@ -58,7 +67,8 @@ struct DbError
     bool ok() const { return number == 0; }
     explicit operator bool() const { return number != 0; }
 
-    // The engine's standard description for a number; %1 in it is replaced by arg.
+    // The engine's standard description for a number, in Korean; %1 in it is replaced
+    // by arg.
     static DbError make(int number, const QString &arg = QString());
     static QString standardText(int number);
 };

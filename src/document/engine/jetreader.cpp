@@ -280,7 +280,7 @@ bool JetReader::Private::setTextCodec(const QString &codePage, DbError *error)
     }
     if (in == iconv_t(-1)) {
         *error = DbError::make(DbErr::InvalidArgument);
-        error->description += QStringLiteral(" (code page %1)").arg(codePage);
+        error->description += QStringLiteral(" (코드 페이지 %1)").arg(codePage);
         return false;
     }
     iconv_t out = iconv_open(source.constData(), "UTF-8");

@@ -704,7 +704,7 @@ void Parser::finish(int number)
     if (acceptPunct(";")) {
         if (cur().type != Tok::End)
             throw ParseError{
-                DbError{CharactersAfterEnd, QStringLiteral("Characters found after end of SQL statement.")}};
+                DbError::make(CharactersAfterEnd)};
         return;
     }
     if (cur().type != Tok::End) {

@@ -289,8 +289,7 @@ bool RecordsetPrivate::buildKeyset()
 bool RecordsetPrivate::check() const
 {
     if (closed || !conn || conn->closed) {
-        error = DbError::make(3420);
-        error.description = QStringLiteral("Object invalid or no longer set.");
+        error = DbError::make(DbErr::ObjectInvalid);
         return false;
     }
     error = DbError();
@@ -1277,7 +1276,9 @@ bool Recordset::setValue(int index, const QVariant &value)
     if (d->mode == EditMode::None)
         return d->fail(DbError::make(DbErr::UpdateWithoutEdit));
     const FieldDef &f = d->fields[index];
-    if (f.attributes & AttrAutoIncrement)
+    // A counter is the engine's to give, except that a new record may bring its own
+    // number (copying records between lists keeps what refers to them).
+    if ((f.attributes & AttrAutoIncrement) && d->mode != EditMode::AddNew)
         return d->fail(DbError::make(DbErr::FieldNotUpdatable, f.name));
     QVariant stored;
     DbError e;

@@ -1,0 +1,204 @@
+// The designer's list commands and data view on the real window: the data view follows
+// the list that is linked now, and ends when the list closes or a new design starts.
+#include "designertestsupport.h"
+#include "designer/designwidgets.h"
+#include "designer/frmdesign.h"
+#include "document/designfile.h"
+#include "document/engine/database.h"
+#include "document/engine/recordset.h"
+#include "listdata/listlinks.h"
+#include "listdata/listmerge.h"
+#include "listdata/listsource.h"
+#include "render/fieldmerge.h"
+#include "shell/appfolder.h"
+#include "shell/message.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The open dialog answered with a chosen file under the own-list entry.
+class ChosenFileUi : public ListSourceUi
+{
+public:
+    QString file;
+    QString askListFile(const FileRequest &, int *filterIndex) override
+    {
+        *filterIndex = 1;
+        return file;
+    }
+    void wlGetSepText(int *, QString *, bool *) override { }
+    QString SelectList(const QStringList &, bool RetStr, const QString &, int) override
+    {
+        return RetStr ? QString() : QStringLiteral("0");
+    }
+    QString askOdbcDataSource() override { return QString(); }
+    void closeSplash() override { }
+};
+
+class CatalogUi : public DesignFileUi
+{
+public:
+    QString askFileName(const FileDialogRequest &) override { return QString(); }
+    bool SelLabel() override
+    {
+        TheDesign().Sheet = sheet(90, 40);
+        return true;
+    }
+    void setMainCaption(const QString &) override { }
+};
+
+// An own list whose records have the given names.
+bool makeList(const QString &path, const QStringList &names)
+{
+    FieldDef name;
+    name.name = QStringLiteral("이름");
+    name.type = FieldType::Text;
+    name.size = 255;
+    auto db = Database::create(path, ListSource::listLocale());
+    if (!db || !db->createTable(ListSource::ownListTable({name})))
+        return false;
+    auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
+    for (const QString &n : names)
+        if (!rs->addNew() || !rs->setValue(QStringLiteral("이름"), n) || !rs->update())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TstDesignerLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void dataViewFollowsTheList();
+    void dataViewEndsWithNewDesign();
+
+private:
+    QImage surface() const { return w->picWork->grab().toImage(); }
+    void openList(const QString &path);
+
+    frmDesign *w = nullptr;
+    QTemporaryDir m_folder;
+    ChosenFileUi m_listUi;
+    CatalogUi m_fileUi;
+    QString m_listA, m_listB;
+};
+
+void TstDesignerLists::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QDir(m_folder.path()).mkpath(QStringLiteral("Data"));
+    setAppFolder(m_folder.path());
+    installListMerge();
+    installListSource();
+    setListSourceUi(&m_listUi);
+    setDesignFileUi(&m_fileUi);
+    m_listA = m_folder.filePath(QStringLiteral("Data/가.adb"));
+    m_listB = m_folder.filePath(QStringLiteral("Data/나.adb"));
+    QVERIFY(makeList(m_listA, {QStringLiteral("김")}));
+    QVERIFY(makeList(m_listB, {QStringLiteral("황보을지문덕")}));
+}
+
+void TstDesignerLists::init()
+{
+    w = newTestDesigner();
+    LabelObject text;
+    text.setType(ObjectType::Text);
+    text.Left = mm(2);
+    text.Top = mm(2);
+    text.Width = mm(80);
+    text.Height = mm(20);
+    text.Cont = QStringLiteral("0{&굴림,20,bius,0}{#이름}");
+    showDesign(w, sheet(90, 40), {text});
+}
+
+void TstDesignerLists::cleanup()
+{
+    ListSource::instance().wlCloseDataList();
+    TheDesign().Modified = false;
+    delete w;
+    w = nullptr;
+}
+
+void TstDesignerLists::openList(const QString &path)
+{
+    m_listUi.file = path;
+    w->mnu_DBOpen->trigger();
+    QCOMPARE(ListSource::instance().DataDBPath, path);
+}
+
+void TstDesignerLists::dataViewFollowsTheList()
+{
+    MessageSink sink;
+    QVERIFY(!w->mnu_DataView->isEnabled());
+    const QImage names = surface();
+
+    openList(m_listA);
+    QVERIFY(w->mnu_DataView->isEnabled());
+    w->mnu_DataView->trigger();
+    QVERIFY(w->mnu_DataView->isChecked());
+    QVERIFY(mergeState().dataView);
+    const QImage recordA = surface();
+    QVERIFY(recordA != names);
+
+    // Another list: the label shows its record at once, as switching the view off and
+    // on again would show it.
+    openList(m_listB);
+    const QImage recordB = surface();
+    QVERIFY(recordB != recordA);
+    w->mnu_DataView->trigger();
+    w->mnu_DataView->trigger();
+    QVERIFY(w->mnu_DataView->isChecked());
+    QCOMPARE(surface(), recordB);
+
+    // Closing the list ends the data view: the entry is off as well as disabled, and
+    // the fields show their names again instead of "데이타 없음".
+    w->mnu_DBClose->trigger();
+    QVERIFY(!ListSource::instance().DataUsed);
+    QVERIFY(!w->mnu_DataView->isEnabled());
+    QVERIFY(!w->mnu_DataView->isChecked());
+    QVERIFY(!mergeState().dataView);
+    QCOMPARE(surface(), names);
+    QCOMPARE(sink.count(), 0);
+}
+
+void TstDesignerLists::dataViewEndsWithNewDesign()
+{
+    MessageSink sink;
+    openList(m_listA);
+    w->mnu_DataView->trigger();
+    QVERIFY(mergeState().dataView);
+    w->mnuNew->trigger();
+    QVERIFY(!ListSource::instance().DataUsed);
+    QVERIFY(!w->mnu_DataView->isChecked());
+    QVERIFY(!w->mnu_DataView->isEnabled());
+    QVERIFY(!mergeState().dataView);
+    QCOMPARE(TheDesign().Objects.size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 2;
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, folder.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Solbit"));
+    QCoreApplication::setApplicationName(QStringLiteral("Solbit"));
+    TstDesignerLists test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_designerlists.moc"
