@@ -1,5 +1,6 @@
 #include "designer/frmdesign.h"
 
+#include "designer/designerhooks.h"
 #include "designer/designerstart.h"
 #include "designer/designwidgets.h"
 #include "designer/helptext.h"
@@ -371,10 +372,17 @@ void frmDesign::setDBNameText(const QString &text)
 
 void frmDesign::setListCommandsEnabled(bool enabled)
 {
-    for (QAction *action : {mnu_DataView, mnu_DataList, mnu_DBClose, mnu_DBManage, mnu_FieldLink})
-        action->setEnabled(enabled);
-    for (const char *key : {"keyManage", "keyLink"})
-        toolButton(QLatin1String(key))->setEnabled(enabled);
+    // A command whose window the program does not have yet stays off even with a list:
+    // the list manager, the field-combine dialog and the data list panel.
+    const bool manager = enabled && listManagerLink();
+    const bool combine = enabled && bool(designerDialogs().fieldCombine);
+    mnu_DataView->setEnabled(enabled);
+    mnu_DBClose->setEnabled(enabled);
+    mnu_DataList->setEnabled(false);
+    mnu_DBManage->setEnabled(manager);
+    toolButton(QStringLiteral("keyManage"))->setEnabled(manager);
+    mnu_FieldLink->setEnabled(combine);
+    toolButton(QStringLiteral("keyLink"))->setEnabled(combine);
 }
 
 void frmDesign::toggleDataListView()

@@ -757,6 +757,9 @@ QString ListSource::readOnlyMessage() const
     QString what;
     switch (DBType) {
     case 0:
+        if (!JetReader::isJetFile(DataDBPath))
+            return QStringLiteral("이 목록 파일은 읽기 전용이라 고칠 수 없습니다.") + kCrLf
+                + QStringLiteral("파일에 쓰기 권한이 있는지 확인해 주십시오.");
         what = QStringLiteral(
             "이 목록은 예전 형식(Jet)의 솔빛 데이타 파일이라 읽을 수만 있고 고칠 수는 없습니다.");
         break;

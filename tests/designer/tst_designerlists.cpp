@@ -1,6 +1,8 @@
 // The designer's list commands and data view on the real window: the data view follows
-// the list that is linked now, and ends when the list closes or a new design starts.
+// the list that is linked now, and ends when the list closes or a new design starts; a
+// list command whose window is missing stays disabled.
 #include "designertestsupport.h"
+#include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
 #include "document/designfile.h"
@@ -37,6 +39,15 @@ public:
     }
     QString askOdbcDataSource() override { return QString(); }
     void closeSplash() override { }
+};
+
+class ShownManager : public ListManagerLink
+{
+public:
+    int shown = 0;
+    bool isListManagerLoaded() const override { return shown > 0; }
+    void closeListManager() override { }
+    void showListManager() override { ++shown; }
 };
 
 class CatalogUi : public DesignFileUi
@@ -79,6 +90,7 @@ private slots:
     void cleanup();
     void dataViewFollowsTheList();
     void dataViewEndsWithNewDesign();
+    void commandsNeedTheirWindows();
 
 private:
     QImage surface() const { return w->picWork->grab().toImage(); }
@@ -181,6 +193,35 @@ void TstDesignerLists::dataViewEndsWithNewDesign()
     QVERIFY(!w->mnu_DataView->isEnabled());
     QVERIFY(!mergeState().dataView);
     QCOMPARE(TheDesign().Objects.size(), 1);
+}
+
+void TstDesignerLists::commandsNeedTheirWindows()
+{
+    openList(m_listA);
+    QVERIFY(w->mnu_DBClose->isEnabled());
+    // Without the list manager and the field-combine dialog their commands do nothing,
+    // so they are off; the data list panel is not part of the designer yet.
+    QVERIFY(!w->mnu_DBManage->isEnabled());
+    QVERIFY(!w->toolButton(QStringLiteral("keyManage"))->isEnabled());
+    QVERIFY(!w->mnu_FieldLink->isEnabled());
+    QVERIFY(!w->toolButton(QStringLiteral("keyLink"))->isEnabled());
+    QVERIFY(!w->mnu_DataList->isEnabled());
+
+    ShownManager manager;
+    int combined = 0;
+    setListManagerLink(&manager);
+    designerDialogs().fieldCombine = [&](QWidget *) { ++combined; };
+    openList(m_listB);
+    QVERIFY(w->mnu_DBManage->isEnabled() && w->mnu_FieldLink->isEnabled());
+    const int shownByOpening = manager.shown;
+    w->toolButton(QStringLiteral("keyManage"))->trigger();
+    w->mnu_FieldLink->trigger();
+    QCOMPARE(manager.shown, shownByOpening + 1);
+    QCOMPARE(combined, 1);
+    w->mnu_DBClose->trigger();
+    QVERIFY(!w->mnu_DBManage->isEnabled() && !w->mnu_FieldLink->isEnabled());
+    setListManagerLink(nullptr);
+    designerDialogs() = DesignerDialogs();
 }
 
 int main(int argc, char *argv[])

@@ -38,9 +38,12 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     // A list like the program's own: auto-increment key, print flag, user fields.
-    static bool hasHangul(const QString &text)
+    // Hangul of the description's own words, not of a name put into it.
+    static bool hasHangul(QString text, const QString &name = QString())
     {
-        for (const QChar c : text)
+        if (!name.isEmpty())
+            text.remove(name);
+        for (const QChar c : std::as_const(text))
             if (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3)
                 return true;
         return false;
@@ -343,10 +346,10 @@ private slots:
     void descriptionsAreKorean()
     {
         QFETCH(int, number);
-        const DbError e = DbError::make(number, QStringLiteral("주소록"));
+        const DbError e = DbError::make(number, QStringLiteral("LIST"));
         QCOMPARE(e.number, number);
         QVERIFY2(hasHangul(e.description), qPrintable(e.description));
-        QVERIFY2(e.description != DbError::make(99999, QStringLiteral("주소록")).description,
+        QVERIFY2(e.description != DbError::make(99999, QStringLiteral("LIST")).description,
             "a number of its own must not fall back on the general text");
         QVERIFY(!e.description.contains(QLatin1String("%1")));
     }
@@ -357,7 +360,7 @@ private slots:
         auto db = makeList("korean.adb", 2);
         QVERIFY(!db->openRecordset("SELECT * FROM [없는표]"));
         QCOMPARE(db->lastError().number, int(DbErr::InputTableNotFound));
-        QVERIFY2(hasHangul(db->lastError().description) && db->lastError().description.contains("없는표"),
+        QVERIFY2(hasHangul(db->lastError().description, "없는표") && db->lastError().description.contains("없는표"),
             qPrintable(db->lastError().description));
         QVERIFY(!db->execute("SELEKT * FROM DATA1"));
         QVERIFY2(hasHangul(db->lastError().description), qPrintable(db->lastError().description));
@@ -368,7 +371,7 @@ private slots:
         DbError e;
         QVERIFY(!Database::open(path("없는파일.adb"), false, false, QString(), &e));
         QCOMPARE(e.number, int(DbErr::FileNotFound));
-        QVERIFY2(hasHangul(e.description), qPrintable(e.description));
+        QVERIFY2(hasHangul(e.description, path("없는파일.adb")), qPrintable(e.description));
         db->close();
         QVERIFY(!rs->moveNext());
         QVERIFY2(hasHangul(rs->lastError().description), qPrintable(rs->lastError().description));
