@@ -10,6 +10,7 @@
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
+#include "print/frmpreview.h"
 #include "shell/activemainwindow.h"
 #include "shell/appfolder.h"
 #include "shell/commandline.h"
@@ -111,6 +112,8 @@ private slots:
     void frontAndBack();
     void popupStyleEntries();
     void undoSwapsTwoStates();
+    void handlesShowWhatCommandsTake();
+    void overlayKeepsTheDesignerScaleUnderThePreview();
     void copyPasteToTopLeft();
     void deleteLastObject();
     void selectionWrapsAround();
@@ -699,6 +702,58 @@ void TstDesigner::undoSwapsTwoStates()
     QCOMPARE(doc().Objects[0].Left, moved);
     w->toolButton(QStringLiteral("keyUndo"))->trigger();
     QCOMPARE(doc().Objects[0].Left, mm(10));
+}
+
+// Whatever the last command, the object with the handles is the one copy, paste and
+// delete take, and its guide lines are drawn.
+void TstDesigner::handlesShowWhatCommandsTake()
+{
+    openDesign(sheet(100, 50), {shape(ObjectType::Rectangle, 600, 300, 900, 450)});
+    activate();
+    SelectionHandle *h7 = w->lblHndl[7];
+    QTest::mousePress(h7, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseMove(h7, QPoint(13, 3));
+    QTest::mouseRelease(h7, Qt::LeftButton, Qt::NoModifier, QPoint(13, 3));
+    QCOMPARE(doc().Objects[0].Width, 1050.0f);
+
+    auto handlesShown = [this] { return w->lblHndl[0]->isVisible(); };
+    QTest::keyClick(w->picWork, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc().Objects[0].Width, 900.0f);
+    QVERIFY(handlesShown());
+    QVERIFY(doc().Objects[0].Selected);
+    QVERIFY(!w->currentOverlay().lines.isEmpty()); // guide lines
+    QTest::keyClick(w->picWork, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->picWork, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(doc().Objects.size(), 2);
+    // Right after the paste the handles are still on a selected object.
+    QVERIFY(handlesShown());
+    QVERIFY(doc().Objects[w->wlCurObj()].Selected);
+    QTest::keyClick(w->picWork, Qt::Key_Delete);
+    QCOMPARE(doc().Objects.size(), 1);
+    // Undo of the delete: the handles again on what the next command takes.
+    QTest::keyClick(w->picWork, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc().Objects.size(), 2);
+    QVERIFY(handlesShown());
+    QTest::keyClick(w->picWork, Qt::Key_Delete);
+    QCOMPARE(doc().Objects.size(), 1);
+}
+
+// The preview draws at its own reduction; the designer's overlay (drawn in twips at the
+// designer's scale) keeps its size while the preview is open and after.
+void TstDesigner::overlayKeepsTheDesignerScaleUnderThePreview()
+{
+    openDesign(sheet(100, 50), {rectMm(10, 10, 20, 10)});
+    float scaleDuringPreview = 0;
+    designerDialogs().showPreview = [&scaleDuringPreview](QWidget *parent) {
+        frmPreView preview(parent, false);
+        QVERIFY(preview.PreparePreviewPage(true));
+        preview.show();
+        QCoreApplication::processEvents();
+        scaleDuringPreview = sharedScale().ViewScale;
+    };
+    w->mnuPreView->trigger();
+    QCOMPARE(scaleDuringPreview, 1.0f);
+    QCOMPARE(w->viewScale(), 1.0f);
 }
 
 void TstDesigner::copyPasteToTopLeft()
