@@ -5,6 +5,7 @@
 #include "listdata/listsourcedialogs.h"
 #include "print/printcommands.h"
 #include "render/barcodedrawing.h"
+#include "shell/qttranslations.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
+    installQtTranslations();
     installDesignFileDialogs();
     installBarcodeDrawer();
     installListMerge();

@@ -81,6 +81,8 @@ bool DesignerModel::DoUndo()
     // The restored list may be shorter: an index beyond it is no current object.
     if (!isValid(wlCurObj))
         wlCurObj = -1;
+    // The handles stay on the current object, so it is what the next command acts on.
+    keepCurrentSelected();
     return true;
 }
 
@@ -141,6 +143,13 @@ void DesignerModel::PasteObjects()
         if (m_design->addObject(o) < 0)
             break;
     }
+    keepCurrentSelected();
+}
+
+void DesignerModel::keepCurrentSelected()
+{
+    if (!MultiSelect && isValid(wlCurObj))
+        objects()[wlCurObj].Selected = true;
 }
 
 bool DesignerModel::SelectAll()

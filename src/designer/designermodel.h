@@ -85,6 +85,10 @@ public:
     bool setCurrentTag(qint16 tag);
 
 private:
+    // The current object carries the handles; it is selected too, so what the user
+    // sees selected is what copy, cut and delete take.
+    void keepCurrentSelected();
+
     DesignDocument *m_design;
     std::optional<QList<LabelObject>> m_undo;
     QList<LabelObject> m_clipboard;

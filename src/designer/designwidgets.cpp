@@ -149,6 +149,9 @@ void DesignRuler::paintEvent(QPaintEvent *)
     const int w = width();
     const int h = height();
     for (const Ruler::Tick &tick : Ruler::ticks(scale, m_startMm, lengthTwips, twipsPerMm)) {
+        // A centred label has grey before it: the ruler counts from the label's edge.
+        if (tick.millimetre < 0)
+            continue;
         const int at = int(std::nearbyint(tick.position / tpp));
         const int length = std::max(1, int(std::nearbyint(tick.length / tpp)));
         if (horizontal) {

@@ -264,6 +264,43 @@ void frmDesign::Form_Load()
     showMaximized();
     CloseSplash();
     ShowPropertyBar();
+    updateDesignCommands();
+    // Nothing to work on yet: the label sheet comes first, as for a new design.
+    if (!hasDesign())
+        mnuNew_Click();
+}
+
+bool frmDesign::hasDesign() const
+{
+    const LabelSheet &sheet = m_model.design().Sheet;
+    return sheet.Width > 0 && sheet.Height > 0;
+}
+
+void frmDesign::updateDesignCommands()
+{
+    const bool on = hasDesign();
+    for (QAction *action : {mnuSave, mnuSaveAs, mnuPrint, mnuPreView, mnu_Undo, mnu_Copy, mnu_SelAll,
+             mnu_SelNext, mnu_SelPrev, mnu_ZOrder[0], mnu_ZOrder[1], mnu_Reduce, mnu_Info, mnu_Lock,
+             mnu_rtfFont[0], mnu_rtfFont[1], mnu_rtfFont[2], mnu_DBOpen, mnu_DBOdbc})
+        action->setEnabled(on);
+    for (int i = 1; i < int(mnu_Obj.size()); ++i)
+        mnu_Obj[i]->setEnabled(on);
+    for (const char *key : {"keySave", "keyPrint", "keyPreView", "keyCopy", "keyUndo", "keyDBOpen", "keyText",
+             "keyPicture", "keyBarCode", "keyRect", "keyRound", "keyOval", "keyLine", "keySelAll", "keySelNext",
+             "keySelPrev", "keyZOrderF", "keyZOrderB"})
+        toolButton(QLatin1String(key))->setEnabled(on);
+    cboReduce->setEnabled(on);
+    if (on) {
+        UpdateEditMenus(3);
+        const bool paste = !m_model.clipboard().isEmpty();
+        mnu_Paste->setEnabled(paste);
+        toolButton(QStringLiteral("keyPaste"))->setEnabled(paste);
+    } else {
+        for (QAction *action : {mnu_Cut, mnu_Delete, mnu_Paste})
+            action->setEnabled(false);
+        toolButton(QStringLiteral("keyCut"))->setEnabled(false);
+        toolButton(QStringLiteral("keyPaste"))->setEnabled(false);
+    }
 }
 
 void frmDesign::openStartDesign()

@@ -143,6 +143,11 @@ public:
     void UpdateEditMenus(int mask);
     void ScrollIntoView();
 
+    // Whether a label sheet has been chosen: until then the commands that work on a
+    // design are disabled.
+    bool hasDesign() const;
+    void updateDesignCommands();
+
     // --- File commands.
     void mnuNew_Click();
     void mnuOpen_Click();
@@ -285,6 +290,7 @@ private:
     void unloadWindow();
 
     DesignerModel m_model;
+    QPoint m_centre; // where the unscrolled label sits in the surround, pixels
     QImage m_picture;
     Overlay m_overlay;
     OverlayDrag m_drag;

@@ -610,22 +610,24 @@ void frmDesign::mnu_rtfFont_Click(int index)
         rtfInput->setFocus();
         return;
     }
-    if (result[0] == QLatin1Char('1')) {
+    // The whole text takes only the values the user changed in the dialog.
+    const int set = picTemp.SetMask;
+    if (set & FontMask::Alignment)
         setFontButtonValue(QLatin1String(alignKeys[std::clamp(picTemp.Align, 0, 2)]), 1);
-        convertCurrentText(FontMask::Alignment, fontBarValues());
-    }
-    if (result[2] == QLatin1Char('1')) {
+    if (set & FontMask::Name)
         cboFontName->setCurrentIndex(cboFontName->findText(picTemp.FontName));
+    if (set & FontMask::Size)
         cboFontSize->setEditText(picTemp.Tag);
+    if (set & (FontMask::Bold | FontMask::Italic | FontMask::Underline | FontMask::StrikeOut))
         setStyleButtons(picTemp.FontBold, picTemp.FontItalic, picTemp.FontUnderline, picTemp.FontStrikethru);
-        // The chosen name goes to the text even when the bar's list does not hold it.
+    if (set) {
         FontBarValues values = fontBarValues();
+        // The chosen name goes to the text even when the bar's list does not hold it.
         values.fontName = picTemp.FontName;
-        convertCurrentText(FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Italic
-                | FontMask::Underline | FontMask::StrikeOut | FontMask::Color,
-            values);
+        convertCurrentText(set, values);
     }
     wlPaintObj(-1, true);
+    syncFontBarWithObject();
 }
 
 void frmDesign::EditSerialPlaceholder()

@@ -334,8 +334,9 @@ void frmDesign::PlaceHandles()
         picWork->update();
         return;
     }
+    // Handles only on an object the commands would take.
     const LabelObject *object = m_model.current();
-    if (!object)
+    if (!object || !object->Selected)
         return;
     const double scale = viewScale();
     const double tpp = twipsPerPixel();

@@ -108,6 +108,11 @@ void frmDesign::LayoutWorkArea()
     const int vMax = Scroll::maximum(work.height(), innerHeight, scale.ShadowOffset, viewScale());
     const QSignalBlocker hBlock(hscBorder);
     const QSignalBlocker vBlock(vscBorder);
+    // A label smaller than the surround sits in its middle (shadow included); a larger
+    // one starts at the corner and scrolls.
+    const int shadow = toPixels(scale.ShadowOffset * viewScale(), tpp);
+    m_centre.setX(hMax < 0 ? std::max(0, (picSurround->width() - picWork->width() - shadow) / 2) : 0);
+    m_centre.setY(vMax < 0 ? std::max(0, (picSurround->height() - picWork->height() - shadow) / 2) : 0);
     hscBorder->setEnabled(hMax >= 0);
     hscBorder->setRange(0, std::max(0, hMax));
     hscBorder->setValue(0);
@@ -136,7 +141,7 @@ void frmDesign::updateShadowShape()
 void frmDesign::hscBorder_Change(int value)
 {
     const double tpp = twipsPerPixel();
-    picWork->move(-toPixels(value, tpp), picWork->y());
+    picWork->move(m_centre.x() - toPixels(value, tpp), picWork->y());
     shpShadow->move(picWork->x() + toPixels(sharedScale().ShadowOffset * viewScale(), tpp), shpShadow->y());
     redrawRulers();
 }
@@ -144,7 +149,7 @@ void frmDesign::hscBorder_Change(int value)
 void frmDesign::vscBorder_Change(int value)
 {
     const double tpp = twipsPerPixel();
-    picWork->move(picWork->x(), -toPixels(value, tpp));
+    picWork->move(picWork->x(), m_centre.y() - toPixels(value, tpp));
     shpShadow->move(shpShadow->x(), picWork->y() + toPixels(sharedScale().ShadowOffset * viewScale(), tpp));
     redrawRulers();
 }
@@ -153,8 +158,11 @@ void frmDesign::redrawRulers()
 {
     const ScaleValues &scale = sharedScale();
     // The millimetre at the ruler's start, where the scrolled label's visible edge is.
-    picHRuler->setStartMm(hscBorder->value() / double(scale.TwipsPerMmX) / viewScale());
-    picVRuler->setStartMm(vscBorder->value() / double(scale.TwipsPerMmY) / viewScale());
+    const double tpp = twipsPerPixel();
+    picHRuler->setStartMm(
+        (hscBorder->value() - m_centre.x() * tpp) / double(scale.TwipsPerMmX) / viewScale());
+    picVRuler->setStartMm(
+        (vscBorder->value() - m_centre.y() * tpp) / double(scale.TwipsPerMmY) / viewScale());
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +288,7 @@ void frmDesign::SetDesign()
     LayoutWorkArea();
     m_model.SelectObject(m_model.count() > 0 ? 0 : -1);
     setLabelStyleText(m_model.design().Sheet.이름);
-    UpdateEditMenus(3);
+    updateDesignCommands();
     wlPaintObj(-1, true);
     ShowPropertyBar();
 }

@@ -21,6 +21,9 @@ struct TextStyleHolder
     bool FontStrikethru = false;
     QString Tag; // the size in points, as text
     qint32 ForeColor = 0; // red in the lowest byte
+    // The font bar bits (FontMask) of the values the text property dialog set; the
+    // others are not to be applied.
+    int SetMask = 0;
 };
 
 // The format of the editor's selection (or of the caret when nothing is selected).

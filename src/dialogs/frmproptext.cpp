@@ -1,6 +1,7 @@
 #include "dialogs/frmproptext.h"
 
 #include "designer/designerhooks.h"
+#include "designer/rtfmarkup.h"
 #include "designer/textstyle.h"
 #include "dialogs/updowncontrol.h"
 #include "document/labelobject.h"
@@ -215,6 +216,7 @@ QWidget *frmPropText::createAlignmentPage()
                 return;
             m_alignment = qint16(kAlignCodes[i]);
             m_alignmentKnown = true;
+            touch(FontMask::Alignment);
             layoutLineFeedCaptions();
         });
     }
@@ -234,6 +236,7 @@ QWidget *frmPropText::createAlignmentPage()
             if (!on || m_loading)
                 return;
             m_vAlignment = qint16(i);
+            touch(TouchVAlign);
             layoutLineFeedCaptions();
         });
     }
@@ -244,6 +247,7 @@ QWidget *frmPropText::createAlignmentPage()
         if (m_loading)
             return;
         m_lineFeed = on;
+        touch(TouchLineFeed);
         layoutLineFeedCaptions();
     });
 
@@ -384,6 +388,7 @@ QWidget *frmPropText::createFontPage()
             return;
         m_fontName = lstFontName->item(row)->text();
         m_nameKnown = true;
+        touch(FontMask::Name);
         txtFontName->setText(m_fontName);
         updateSample();
     });
@@ -393,6 +398,7 @@ QWidget *frmPropText::createFontPage()
         m_bold = row & 1;
         m_italic = row & 2;
         m_boldKnown = m_italicKnown = true;
+        touch(FontMask::Bold | FontMask::Italic);
         txtFontStyle->setText(lstFontStyle->item(row)->text());
         updateSample();
     });
@@ -401,6 +407,7 @@ QWidget *frmPropText::createFontPage()
             return;
         m_fontSize = qint16(lstFontSize->item(row)->text().toInt());
         m_sizeKnown = true;
+        touch(FontMask::Size);
         txtFontSize->setText(lstFontSize->item(row)->text());
         updateSample();
     });
@@ -411,16 +418,17 @@ QWidget *frmPropText::createFontPage()
     chkStrikethru = new QCheckBox(QStringLiteral("취소선(&S)"), effects);
     chkStrikethru->setObjectName(QStringLiteral("chkStrikethru"));
     // A mixed selection shows the box half ticked; a click decides it for good.
-    auto connectEffect = [this](QCheckBox *box, bool &value, bool &known) {
-        connect(box, &QCheckBox::clicked, this, [this, box, &value, &known] {
+    auto connectEffect = [this](QCheckBox *box, bool &value, bool &known, int bit) {
+        connect(box, &QCheckBox::clicked, this, [this, box, &value, &known, bit] {
             box->setTristate(false);
             value = box->checkState() == Qt::Checked;
             known = true;
+            touch(bit);
             updateSample();
         });
     };
-    connectEffect(chkUnderline, m_underline, m_underlineKnown);
-    connectEffect(chkStrikethru, m_strikethru, m_strikethruKnown);
+    connectEffect(chkUnderline, m_underline, m_underlineKnown, FontMask::Underline);
+    connectEffect(chkStrikethru, m_strikethru, m_strikethruKnown, FontMask::StrikeOut);
     auto *effectsLayout = new QVBoxLayout(effects);
     effectsLayout->addWidget(chkUnderline);
     effectsLayout->addWidget(chkStrikethru);
@@ -470,6 +478,7 @@ void frmPropText::load(
     FontTab = std::clamp(FontTab, 0, 2);
     m_visited = {};
     m_visited[FontTab] = true;
+    m_touched = 0;
     m_degree = rtfDegree;
     m_lineFeed = rtfLineFeed;
     m_vAlignment = qint16(std::nearbyint(rtfVAlign));
@@ -572,6 +581,8 @@ void frmPropText::setDegree(int degree)
 {
     m_degree = qint16(degree);
     const bool wasLoading = m_loading;
+    if (!wasLoading)
+        touch(TouchDegree);
     m_loading = true;
     if (txtDegree->text() != QString::number(degree))
         txtDegree->setText(QString::number(degree));
@@ -595,6 +606,7 @@ void frmPropText::degreeTextEdited(const QString &text)
         problem = QStringLiteral("숫자가 너무 큽니다.\n0 부터 359 사이의 숫자를 입력하십시요");
     if (problem.isEmpty()) {
         m_degree = qint16(whole);
+        touch(TouchDegree);
         m_loading = true;
         udDegree->setValue(m_degree);
         m_loading = false;
@@ -612,6 +624,7 @@ void frmPropText::chooseColor(int index)
     if (index >= 0 && index < kColorCount) {
         m_color = listColor(index);
         m_colorKnown = true;
+        touch(FontMask::Color);
         updateSample();
         return;
     }
@@ -626,6 +639,7 @@ void frmPropText::chooseColor(int index)
     }
     m_color = colorValue(chosen);
     m_colorKnown = true;
+    touch(FontMask::Color);
     updateSample();
 }
 
@@ -659,71 +673,82 @@ void frmPropText::updateSample()
 
 QString frmPropText::apply(TextStyleHolder *picTemp, qint16 &rtfDegree, bool &rtfLineFeed, float &rtfVAlign)
 {
+    if (picTemp)
+        picTemp->SetMask = 0;
     if (!m_confirmed)
         return QStringLiteral("000");
-    rtfVAlign = m_vAlignment;
+    // Only what the user changed is written: a page looked at, or a value shown and
+    // left alone, keeps the text as it is (mixed formats included).
+    if (touched(TouchVAlign))
+        rtfVAlign = m_vAlignment;
+    if (touched(TouchLineFeed))
+        rtfLineFeed = m_lineFeed;
+    if (touched(TouchDegree))
+        rtfDegree = m_degree;
+    const int fontBits = m_touched & (FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Italic
+                                         | FontMask::Underline | FontMask::StrikeOut | FontMask::Color);
 
     QTextEdit *editor = m_editor.data();
     // Open means shown, as the designer counts it (the window itself may be hidden).
     if (editor && !editor->isHidden()) {
-        if (m_visited[0]) {
-            if (m_alignmentKnown) {
-                QTextCursor cursor = editor->textCursor();
-                QTextBlockFormat block;
-                block.setAlignment(alignmentFromCode(m_alignment));
-                cursor.mergeBlockFormat(block);
-            }
-            rtfLineFeed = m_lineFeed;
+        if (touched(FontMask::Alignment)) {
+            QTextCursor cursor = editor->textCursor();
+            QTextBlockFormat block;
+            block.setAlignment(alignmentFromCode(m_alignment));
+            cursor.mergeBlockFormat(block);
         }
-        if (m_visited[1])
-            rtfDegree = m_degree;
-        if (m_visited[2]) {
+        if (fontBits) {
             QTextCharFormat format;
-            if (m_nameKnown && !m_fontName.isEmpty())
+            if (touched(FontMask::Name) && !m_fontName.isEmpty())
                 setCharFontName(format, m_fontName);
-            if (m_sizeKnown && m_fontSize > 0)
+            if (touched(FontMask::Size) && m_fontSize > 0)
                 format.setFontPointSize(double(m_fontSize) * m_viewScale);
-            if (m_boldKnown)
+            if (touched(FontMask::Bold))
                 format.setFontWeight(m_bold ? QFont::Bold : QFont::Normal);
-            if (m_italicKnown)
+            if (touched(FontMask::Italic))
                 format.setFontItalic(m_italic);
-            if (m_underlineKnown)
+            if (touched(FontMask::Underline))
                 format.setFontUnderline(m_underline);
-            if (m_strikethruKnown)
+            if (touched(FontMask::StrikeOut))
                 format.setFontStrikeOut(m_strikethru);
-            if (m_colorKnown)
+            if (touched(FontMask::Color))
                 format.setForeground(colorFromValue(m_color));
             editor->mergeCurrentCharFormat(format);
         }
-    } else {
-        if (m_visited[0]) {
-            if (picTemp && m_alignmentKnown)
-                picTemp->Align = m_alignment;
-            rtfLineFeed = m_lineFeed;
+    } else if (picTemp) {
+        int set = 0;
+        if (touched(FontMask::Alignment)) {
+            picTemp->Align = m_alignment;
+            set |= FontMask::Alignment;
         }
-        if (m_visited[1])
-            rtfDegree = m_degree;
-        if (m_visited[2] && picTemp) {
-            if (m_nameKnown && !m_fontName.isEmpty())
-                picTemp->FontName = m_fontName;
-            if (m_sizeKnown && m_fontSize > 0)
-                picTemp->Tag = QString::number(m_fontSize);
-            if (m_boldKnown)
-                picTemp->FontBold = m_bold;
-            if (m_italicKnown)
-                picTemp->FontItalic = m_italic;
-            if (m_underlineKnown)
-                picTemp->FontUnderline = m_underline;
-            if (m_strikethruKnown)
-                picTemp->FontStrikethru = m_strikethru;
-            if (m_colorKnown)
-                picTemp->ForeColor = m_color;
+        if (touched(FontMask::Name) && !m_fontName.isEmpty()) {
+            picTemp->FontName = m_fontName;
+            set |= FontMask::Name;
         }
+        if (touched(FontMask::Size) && m_fontSize > 0) {
+            picTemp->Tag = QString::number(m_fontSize);
+            set |= FontMask::Size;
+        }
+        if (touched(FontMask::Bold))
+            picTemp->FontBold = m_bold;
+        if (touched(FontMask::Italic))
+            picTemp->FontItalic = m_italic;
+        if (touched(FontMask::Underline))
+            picTemp->FontUnderline = m_underline;
+        if (touched(FontMask::StrikeOut))
+            picTemp->FontStrikethru = m_strikethru;
+        if (touched(FontMask::Color))
+            picTemp->ForeColor = m_color;
+        set |= fontBits & (FontMask::Bold | FontMask::Italic | FontMask::Underline | FontMask::StrikeOut
+                              | FontMask::Color);
+        picTemp->SetMask = set;
     }
 
+    // One digit per page: whether anything of it was applied.
+    const int pages[3] = {FontMask::Alignment | TouchLineFeed | TouchVAlign, TouchDegree, fontBits};
     QString result;
-    for (bool applied : m_visited)
-        result += applied ? QLatin1Char('1') : QLatin1Char('0');
+    for (int bits : pages)
+        result += m_touched & bits ? QLatin1Char('1') : QLatin1Char('0');
     return result;
 }
 

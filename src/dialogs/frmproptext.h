@@ -53,10 +53,10 @@ public:
     void load(int FontTab, QTextEdit *rtfInput, float viewScale, qint16 rtfDegree, bool rtfLineFeed,
         float rtfVAlign);
 
-    // Writes the choices back when the dialog was confirmed: the vertical alignment
-    // always; the visited pages' values to the editor's selection when the editor is
-    // shown, else to picTemp. Returns "000" when cancelled, else one "0"/"1" per page
-    // (alignment, rotation, font) saying whether it was applied.
+    // Writes back what the user changed when the dialog was confirmed: to the editor's
+    // selection when the editor is shown, else to picTemp (whose SetMask then says which
+    // values count). Returns "000" when cancelled, else one "0"/"1" per page
+    // (alignment, rotation, font) saying whether anything of it was applied.
     QString apply(TextStyleHolder *picTemp, qint16 &rtfDegree, bool &rtfLineFeed, float &rtfVAlign);
 
     bool confirmed() const { return m_confirmed; }
@@ -117,11 +117,23 @@ private:
     void showColor();
     void updateSample();
 
+    // What the user changed: the font bar's FontMask bits and the three below.
+    static constexpr int TouchLineFeed = 0x100;
+    static constexpr int TouchDegree = 0x200;
+    static constexpr int TouchVAlign = 0x400;
+    void touch(int bits)
+    {
+        if (!m_loading)
+            m_touched |= bits;
+    }
+    bool touched(int bits) const { return (m_touched & bits) != 0; }
+
     QPointer<QTextEdit> m_editor;
     float m_viewScale = 1;
     bool m_loading = false;
     bool m_confirmed = false;
     std::array<bool, 3> m_visited {};
+    int m_touched = 0;
 
     qint16 m_degree = 0;
     bool m_lineFeed = false;

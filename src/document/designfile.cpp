@@ -654,7 +654,9 @@ bool AskSaveFirst()
     switch (showMessage(MessageIcon::Question, QStringLiteral("파일 저장 확인"),
         QStringLiteral("디자인 파일을 저장하시겠습니까?"), MessageButtonSet::YesNoCancel)) {
     case MessageButton::Yes:
-        return SaveDesign();
+        // A design with a file of its own is saved there; only an untitled one asks
+        // for a name.
+        return SaveDesign(doc.FilePath);
     case MessageButton::No:
         return true;
     default:
@@ -757,7 +759,9 @@ static bool saveDesign(bool pathGiven, const QString &path)
     if (DesignerLink *designer = designerLink())
         designer->EndRtfInput();
     DesignDocument &doc = TheDesign();
-    if (pathGiven && doc.FileTitle != UntitledFileTitle())
+    // Without a file of its own (untitled, or its name was given up in a cancelled
+    // open dialog) the design asks for one.
+    if (pathGiven && !path.isEmpty() && !doc.FileTitle.isEmpty() && doc.FileTitle != UntitledFileTitle())
         doc.FilePath = path;
     else
         AskSaveFileName();
@@ -790,13 +794,15 @@ bool AskSaveFileName()
 {
     DesignDocument &doc = TheDesign();
     const QString folder = DesignFile::dataFolder();
-    const QString chosen
-        = g_ui ? g_ui->askFileName(DesignFile::saveRequest(folder, doc.FileTitle)) : QString();
+    QString chosen = g_ui ? g_ui->askFileName(DesignFile::saveRequest(folder, doc.FileTitle)) : QString();
     if (chosen.isEmpty()) {
         doc.FileTitle.clear();
         doc.FilePath.clear();
         return false;
     }
+    // A design is always an ".ald": "봄 행사" and "봄.행사" both get the extension.
+    if (QFileInfo(chosen).suffix().compare(QLatin1String("ald"), Qt::CaseInsensitive) != 0)
+        chosen += QStringLiteral(".ald");
     doc.FileTitle = DesignFile::titleFromDialog(chosen);
     doc.FilePath = chosen;
     return true;

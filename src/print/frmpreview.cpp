@@ -1,7 +1,6 @@
 #include "print/frmpreview.h"
 
 #include "document/designdocument.h"
-#include "document/scalevalues.h"
 #include "listdata/listsource.h"
 #include "print/printjob.h"
 #include "print/printoptions.h"
@@ -64,7 +63,7 @@ void PreviewPagePicture::mousePressEvent(QMouseEvent *event)
 }
 
 frmPreView::frmPreView(QWidget *parent, bool fromPrintDialog)
-    : QDialog(parent), m_fromPrintDialog(fromPrintDialog), m_savedScale(sharedScale().ViewScale)
+    : QDialog(parent), m_fromPrintDialog(fromPrintDialog)
 {
     setWindowTitle(QStringLiteral("솔빛 미리보기"));
     setModal(true);
@@ -201,10 +200,9 @@ void frmPreView::showPageText()
     txtPageNum->setText(QString::number(PageNum) + QLatin1Char('/') + QString::number(PageCount));
 }
 
-void frmPreView::PreparePreviewPage(bool withDefaults)
+bool frmPreView::PreparePreviewPage(bool withDefaults)
 {
     PrintOptions &options = printOptions();
-    ScaleValues &scale = sharedScale();
     if (withDefaults) {
         CountPrintTotal();
         const LabelSheet &sheet = TheDesign().Sheet;
@@ -215,20 +213,26 @@ void frmPreView::PreparePreviewPage(bool withDefaults)
             options.Copies = sheet.Cols * sheet.Rows; // one full sheet of the label
             options.CopiesPerLabel = false;
         }
-        m_savedScale = scale.ViewScale;
-        scale.ViewScale = 0.5f;
+        m_outputScale = 0.5;
         options.NewPageEachRecord = false;
+    }
+    // Once per preview, not on every page change.
+    if (!m_fieldsAsked) {
+        if (!ConfirmPrintFields(TheDesign(), false))
+            return false;
+        m_fieldsAsked = true;
     }
     if (!m_loaded)
         load();
 
     picPView->hide();
-    const double outputScale = scale.ViewScale > 0 ? double(scale.ViewScale) : 0.5;
     const double dpi = 1440.0 / twipsPerPixelX();
-    picPView->resize(previewPictureSize(TheDesign().Sheet, outputScale, dpi));
+    picPView->resize(previewPictureSize(TheDesign().Sheet, m_outputScale, dpi));
     picOutResize();
-    RenderPreviewPage(&picPView->picture(), TheDesign(), options, PageNum, outputScale, dpi);
+    const FieldsConfirmedScope confirmed(options);
+    RenderPreviewPage(&picPView->picture(), TheDesign(), options, PageNum, m_outputScale, dpi);
     picPView->showPicture();
+    return true;
 }
 
 void frmPreView::picOutResize()
@@ -237,7 +241,7 @@ void frmPreView::picOutResize()
         return;
     const double tppX = twipsPerPixelX();
     const double tppY = twipsPerPixelY();
-    const double scale = sharedScale().ViewScale > 0 ? double(sharedScale().ViewScale) : 1.0;
+    const double scale = m_outputScale;
     const LabelSheet &sheet = TheDesign().Sheet;
     m_unitX = tppX / scale;
     m_unitY = tppY / scale;
@@ -295,7 +299,7 @@ void frmPreView::cboReduce_Click(int index)
 {
     if (!m_loaded || index < 0 || index >= ReductionCount)
         return;
-    sharedScale().ViewScale = float(Reductions[index]);
+    m_outputScale = Reductions[index];
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PreparePreviewPage(false);
     picOutResize();
@@ -372,11 +376,4 @@ bool frmPreView::eventFilter(QObject *watched, QEvent *event)
         showPageText();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmPreView::done(int result)
-{
-    // The designer shows its own scale again.
-    sharedScale().ViewScale = m_savedScale;
-    QDialog::done(result);
 }

@@ -43,11 +43,14 @@ public:
 
     // Sets up and renders the current page; with the defaults of the designer's command
     // first (one copy of each selected record, or one sheet without a list, at 50 %).
-    void PreparePreviewPage(bool withDefaults);
+    // The job's questions (design fields missing in the list) are asked on the first
+    // call only; false when the user declined them: there is nothing to preview then.
+    bool PreparePreviewPage(bool withDefaults);
     // Centres the page in the viewport and sets the scroll bars.
     void picOutResize();
-    // The output scale restored when the window closes.
-    void setSavedScale(float scale) { m_savedScale = scale; }
+    // The reduction the page is drawn at (0.5 at first). The preview keeps it to
+    // itself: the designer's view scale is never touched while it is open.
+    double outputScale() const { return m_outputScale; }
     // "인쇄" was pressed while opened by the designer: the print dialog comes next.
     bool printRequested() const { return m_printRequested; }
 
@@ -74,9 +77,6 @@ public:
     QScrollBar *hscOut = nullptr;
     QScrollBar *vscOut = nullptr;
 
-public slots:
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -94,7 +94,8 @@ private:
     bool m_fromPrintDialog;
     bool m_loaded = false;
     bool m_printRequested = false;
-    float m_savedScale = 1.0f;
+    double m_outputScale = 0.5;
+    bool m_fieldsAsked = false;
     bool m_hasList = false;
     double m_unitX = 15; // twips per scroll step
     double m_unitY = 15;

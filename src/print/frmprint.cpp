@@ -542,12 +542,9 @@ void frmPrint::cmdPrint_Click()
 void frmPrint::cmdPreview_Click()
 {
     ReadPrintOptions();
-    ScaleValues &scale = sharedScale();
-    const float saved = scale.ViewScale;
-    scale.ViewScale = 0.5f;
     frmPreView preview(this, true);
-    preview.setSavedScale(saved);
-    preview.PreparePreviewPage(false);
+    if (!preview.PreparePreviewPage(false))
+        return;
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

@@ -16,11 +16,14 @@
 #include "shell/message.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+
+#include <memory>
 
 namespace {
 
@@ -68,21 +71,54 @@ int expectedPages()
     return int(std::clamp<qint64>(pages, 0, 1000000));
 }
 
+// The progress window of a print job. It is made only from the job's own progress
+// calls, never by a timer, and not while a message is open: a window-modal progress
+// window over a question would take the question's clicks and keys away.
+class PrintProgress
+{
+public:
+    explicit PrintProgress(QWidget *owner) : m_owner(owner) { m_clock.start(); }
+
+    bool update(int pages)
+    {
+        if (!m_dialog && m_clock.elapsed() >= ShowAfterMs && openMessageCount() == 0) {
+            m_dialog = std::make_unique<QProgressDialog>(
+                QStringLiteral("인쇄하고 있습니다..."), QStringLiteral("취소"), 0, expectedPages(), m_owner);
+            m_dialog->setWindowTitle(PrintText::documentName());
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->show();
+        }
+        if (m_dialog) {
+            if (pages > m_dialog->maximum())
+                m_dialog->setMaximum(pages);
+            m_dialog->setValue(pages);
+        }
+        QCoreApplication::processEvents();
+        return !m_dialog || !m_dialog->wasCanceled();
+    }
+
+    QProgressDialog *dialog() const { return m_dialog.get(); }
+
+private:
+    static constexpr int ShowAfterMs = 500;
+    QWidget *m_owner;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
 PrintJobResult runWithProgress(QWidget *owner, PrintTarget &target)
 {
-    QProgressDialog progress(
-        QStringLiteral("인쇄하고 있습니다..."), QStringLiteral("취소"), 0, expectedPages(), owner);
-    progress.setWindowTitle(PrintText::documentName());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    setPrintProgressHandler([&progress](int pages, qint64) {
-        if (pages > progress.maximum())
-            progress.setMaximum(pages);
-        progress.setValue(pages);
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled();
-    });
+    // Every question of the job comes before the job and its progress window.
+    if (!ConfirmPrintFields(TheDesign(), true)) {
+        PrintJobResult declined;
+        declined.status = PrintJobResult::Status::Declined;
+        return declined;
+    }
+    FieldsConfirmedScope confirmed(printOptions());
+    PrintProgress progress(owner);
+    setPrintProgressHandler([&progress](int pages, qint64) { return progress.update(pages); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PrintJobResult result = wlPrintPrinter(target);
     QApplication::restoreOverrideCursor();
@@ -126,6 +162,9 @@ bool PrintOnChosenOutput(QWidget *owner, PrintJobResult *result)
         printOptions().MarginsOverride = PrintMargins {m.top, m.left, m.bottom, m.right};
         PdfPrintTarget target(path);
         r = runWithProgress(owner, target);
+        // The file is out of sight once the dialog closes: say where it went.
+        if (r.ok() && r.pages > 0)
+            ShowHelpText(1, PrintText::savedToFile(r.pages, path));
     } else {
         printOptions().MarginsOverride.reset();
         PrinterPrintTarget target(currentPrinter());
@@ -177,7 +216,8 @@ void ShowPrintPreview(QWidget *parent)
     bool openPrintDialog = false;
     {
         frmPreView preview(owner, false);
-        preview.PreparePreviewPage(true);
+        if (!preview.PreparePreviewPage(true))
+            return;
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         preview.exec();
         openPrintDialog = preview.printRequested();

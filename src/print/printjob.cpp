@@ -78,7 +78,6 @@ public:
 private:
     enum class Flow { Go, Finish, Stop };
 
-    bool checkFields();
     bool startDocument();
     Flow placeLabel();
     Flow newPage();
@@ -126,8 +125,8 @@ PrintJobResult PrintJob::run()
     m_hasList = m_list.DataUsed && m_list.records();
     m_records = m_hasList ? m_list.records() : nullptr;
 
-    // 1. The fields of the design against the list.
-    if (!checkFields()) {
+    // 1. The fields of the design against the list, unless the caller asked already.
+    if (!m_options.FieldsConfirmed && !ConfirmPrintFields(m_design, m_printerMode)) {
         m_result.status = PrintJobResult::Status::Declined;
         return m_result;
     }
@@ -204,35 +203,6 @@ PrintJobResult PrintJob::run()
     // The printer's millimetres and pixels go back to the designer's.
     sharedScale() = savedScale;
     return m_result;
-}
-
-bool PrintJob::checkFields()
-{
-    const QStringList names = DesignFieldNames(m_design);
-    if (names.isEmpty())
-        return true;
-    if (!m_list.DataUsed) {
-        // Asked before paper is used; the preview simply shows the names.
-        if (!m_printerMode)
-            return true;
-        const MessageButton answer = showMessage(MessageIcon::Question, QString(),
-            PrintText::fieldsWithoutListQuestion(), MessageButtonSet::OkCancel, MessageButton::Ok);
-        return answer == MessageButton::Ok;
-    }
-    QStringList fields;
-    if (m_list.DBType == 1)
-        fields = m_list.AveryFieldNames;
-    else if (m_records)
-        fields = m_records->fieldNames();
-    for (const QString &name : names) {
-        if (fields.contains(name, Qt::CaseSensitive))
-            continue;
-        const MessageButton answer = showMessage(MessageIcon::Warning, PrintText::listFileErrorTitle(),
-            PrintText::missingFieldQuestion(name), MessageButtonSet::YesNo, MessageButton::Yes);
-        if (answer != MessageButton::Yes)
-            return false;
-    }
-    return true;
 }
 
 bool PrintJob::startDocument()
@@ -529,6 +499,36 @@ void PrintJob::finish()
 }
 
 } // namespace
+
+bool ConfirmPrintFields(const DesignDocument &design, bool printerMode)
+{
+    const QStringList names = DesignFieldNames(design);
+    if (names.isEmpty())
+        return true;
+    const ListSource &list = ListSource::instance();
+    if (!list.DataUsed) {
+        // Asked before paper is used; the preview simply shows the names.
+        if (!printerMode)
+            return true;
+        const MessageButton answer = showMessage(MessageIcon::Question, QString(),
+            PrintText::fieldsWithoutListQuestion(), MessageButtonSet::OkCancel, MessageButton::Ok);
+        return answer == MessageButton::Ok;
+    }
+    QStringList fields;
+    if (list.DBType == 1)
+        fields = list.AveryFieldNames;
+    else if (const Recordset *records = list.records())
+        fields = records->fieldNames();
+    for (const QString &name : names) {
+        if (fields.contains(name, Qt::CaseSensitive))
+            continue;
+        const MessageButton answer = showMessage(MessageIcon::Warning, PrintText::listFileErrorTitle(),
+            PrintText::missingFieldQuestion(name), MessageButtonSet::YesNo, MessageButton::Yes);
+        if (answer != MessageButton::Yes)
+            return false;
+    }
+    return true;
+}
 
 PrintJobResult RunPrintJob(PrintTarget &target, bool printerMode)
 {

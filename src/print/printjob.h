@@ -37,6 +37,12 @@ PrintJobResult RunPrintJob(PrintTarget &target, bool printerMode);
 PrintJobResult RunPrintJob(
     PrintTarget &target, bool printerMode, const DesignDocument &design, PrintOptions &options);
 
+// The questions a job asks before anything is drawn: a design field missing in the
+// linked list (Yes/No for each), or fields without any list (printer mode only). True
+// when printing may go on. Callers that show a progress window ask these first and
+// set PrintOptions::FieldsConfirmed, so no question ever opens under a running job.
+bool ConfirmPrintFields(const DesignDocument &design, bool printerMode);
+
 // Printing on the target at 100 %: the output scale is set to 1 for the job and back
 // afterwards.
 PrintJobResult wlPrintPrinter(PrintTarget &target);

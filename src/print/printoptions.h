@@ -38,6 +38,26 @@ struct PrintOptions
         bool operator==(const Margins &) const = default;
     };
     std::optional<Margins> MarginsOverride;
+    // Memory only: the field questions of this job (or of this whole preview) were
+    // asked and answered Yes already; the job does not ask them again.
+    bool FieldsConfirmed = false;
+};
+
+// Sets FieldsConfirmed for as long as it lives.
+class FieldsConfirmedScope
+{
+public:
+    explicit FieldsConfirmedScope(PrintOptions &options) : m_options(options), m_saved(options.FieldsConfirmed)
+    {
+        m_options.FieldsConfirmed = true;
+    }
+    ~FieldsConfirmedScope() { m_options.FieldsConfirmed = m_saved; }
+    FieldsConfirmedScope(const FieldsConfirmedScope &) = delete;
+    FieldsConfirmedScope &operator=(const FieldsConfirmedScope &) = delete;
+
+private:
+    PrintOptions &m_options;
+    bool m_saved;
 };
 
 // The options of the run. Opening a list switches the range off through them.

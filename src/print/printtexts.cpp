@@ -1,5 +1,7 @@
 #include "print/printtexts.h"
 
+#include <QDir>
+
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 }
@@ -64,6 +66,12 @@ QString noPrinter()
 QString marginTestErrorTitle()
 {
     return QStringLiteral("영점 인쇄 오류");
+}
+
+QString savedToFile(int pages, const QString &path)
+{
+    return QString::number(pages) + QStringLiteral(" 쪽을 ") + QDir::toNativeSeparators(path)
+        + QStringLiteral("에 저장했습니다.");
 }
 
 QString outputFailed(const QString &reason)

@@ -27,6 +27,8 @@ QString noPrinter();
 QString marginTestErrorTitle(); // 영점 인쇄 오류
 // A printer or PDF file that could not be written.
 QString outputFailed(const QString &reason);
+// The status text after a job went to a file: "3 쪽을 PATH에 저장했습니다."
+QString savedToFile(int pages, const QString &path);
 
 // The print dialog.
 QString noSheet();

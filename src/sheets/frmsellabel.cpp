@@ -149,6 +149,8 @@ frmSelLabel::~frmSelLabel() = default;
 
 void frmSelLabel::load()
 {
+    // The design's sheet, before filling the list makes its first entry the working one.
+    m_designSheet = TheDesign().Sheet;
     setPSet();
     preSetting();
 }
@@ -168,9 +170,12 @@ void frmSelLabel::setPSet()
     }
     cmdOK->setEnabled(true);
     {
+        // A category without presets would list nothing: it is not offered.
         const QSignalBlocker block(cboStyle);
         cboStyle->clear();
-        cboStyle->addItems(PresetCatalog::categories());
+        const QStringList names = PresetCatalog::categories();
+        for (int category : m_catalog.categoriesInUse())
+            cboStyle->addItem(names.at(category), category);
         cboStyle->setCurrentIndex(0);
     }
     ListPresets(true);
@@ -181,7 +186,7 @@ void frmSelLabel::ListPresets(bool all)
     if (!m_catalog.isOpen())
         return;
     QList<PresetEntry> entries;
-    if (!m_catalog.listPresets(all ? 0 : cboStyle->currentIndex(), &entries)) {
+    if (!m_catalog.listPresets(all ? 0 : cboStyle->currentData().toInt(), &entries)) {
         showMessage(MessageIcon::Critical, QString(), m_catalog.lastError().description);
         return;
     }
@@ -227,11 +232,21 @@ void frmSelLabel::ApplyPreset(bool landscape)
 
 void frmSelLabel::preSetting()
 {
-    for (int i = 0; i < lstPset->count(); ++i) {
-        if (lstPset->item(i)->text().startsWith(m_sheet.이름)) {
-            lstPset->setCurrentRow(i);
+    // The catalog opens on the design's own sheet, in its orientation; a sheet that is
+    // no preset (or an empty design) leaves the first entry.
+    const QString name = m_designSheet.이름.trimmed();
+    int found = -1;
+    for (int i = 0; i < lstPset->count() && !name.isEmpty(); ++i) {
+        if (lstPset->item(i)->text().startsWith(name)) {
+            found = i;
             break;
         }
+    }
+    if (found >= 0) {
+        lstPset->setCurrentRow(found);
+        if (m_catalog.hasCurrent() && m_catalog.currentRow().방향 != m_designSheet.방향)
+            ApplyPreset(m_designSheet.방향);
+        lstPset->scrollToItem(lstPset->item(found), QAbstractItemView::PositionAtCenter);
     }
     if (lstPset->count() > 0 && lstPset->currentRow() < 0)
         lstPset->setCurrentRow(0);
@@ -252,7 +267,7 @@ void frmSelLabel::showEvent(QShowEvent *event)
 void frmSelLabel::cboStyle_Click(int index)
 {
     if (index >= 0)
-        ListPresets(index == 0);
+        ListPresets(cboStyle->itemData(index).toInt() == 0);
 }
 
 void frmSelLabel::lstPset_Click(int row)

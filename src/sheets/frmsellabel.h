@@ -63,6 +63,7 @@ private:
 
     PresetCatalog m_catalog;
     LabelSheet m_sheet;
+    LabelSheet m_designSheet; // the design's sheet when the dialog opened
     bool m_guard = false; // raised while the dialog writes cboDirect itself
     bool m_result = false;
 };

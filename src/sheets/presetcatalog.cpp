@@ -143,6 +143,19 @@ void PresetCatalog::close()
     m_db.reset();
 }
 
+QList<int> PresetCatalog::categoriesInUse()
+{
+    QList<int> used {0};
+    if (!m_db)
+        return used;
+    for (int i = 1; i < categories().size(); ++i) {
+        const auto rs = m_db->openRecordset(listQuery(i), RecordsetType::Snapshot);
+        if (rs && rs->hasCurrent())
+            used.append(i);
+    }
+    return used;
+}
+
 bool PresetCatalog::listPresets(int categoryIndex, QList<PresetEntry> *entries)
 {
     entries->clear();

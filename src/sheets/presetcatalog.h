@@ -84,6 +84,8 @@ public:
     bool isOpen() const;
     void close();
 
+    // The indexes into categories() that list at least one preset, 0 (all) first.
+    QList<int> categoriesInUse();
     // Runs the listing of a category (0 = all) and gives its entries in order. The
     // listing stays open as the current record set.
     bool listPresets(int categoryIndex, QList<PresetEntry> *entries);

@@ -40,8 +40,28 @@ MessageButton defaultAnswer(const Message &message)
     return MessageButton::Ok;
 }
 
+namespace {
+int &openMessages()
+{
+    static int count = 0;
+    return count;
+}
+
+struct OpenMessage
+{
+    OpenMessage() { ++openMessages(); }
+    ~OpenMessage() { --openMessages(); }
+};
+} // namespace
+
+int openMessageCount()
+{
+    return openMessages();
+}
+
 MessageButton showMessage(const Message &message)
 {
+    const OpenMessage open;
     if (const MessageHandler &handler = currentHandler())
         return handler(message);
     const QString title = message.title.isEmpty() ? QStringLiteral("솔빛") : message.title;

@@ -52,6 +52,10 @@ MessageButton showMessage(const Message &message);
 MessageButton showMessage(MessageIcon icon, const QString &title, const QString &text,
     MessageButtons buttons = MessageButton::Ok, MessageButton defaultButton = MessageButton::None);
 
+// How many messages are being shown right now (a message can open another's turn
+// only through its own event loop). Windows that pop up by themselves wait while one is.
+int openMessageCount();
+
 // The answer a box gives when the user just presses Enter.
 MessageButton defaultAnswer(const Message &message);
 

@@ -22,6 +22,7 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmabout.cpp ${SOLBIT_SRC_DIR}/frmabout.h
     ${SOLBIT_SRC_DIR}/frmsplash.cpp ${SOLBIT_SRC_DIR}/frmsplash.h
     ${SOLBIT_SRC_DIR}/messagebox.cpp ${SOLBIT_SRC_DIR}/messagebox.h
+    ${SOLBIT_SRC_DIR}/qttranslations.cpp ${SOLBIT_SRC_DIR}/qttranslations.h
     ${SOLBIT_SRC_DIR}/recentfilesmenu.cpp ${SOLBIT_SRC_DIR}/recentfilesmenu.h
     ${SOLBIT_SRC_DIR}/solbitpicture.cpp ${SOLBIT_SRC_DIR}/solbitpicture.h
     ${SOLBIT_SRC_DIR}/startup.cpp ${SOLBIT_SRC_DIR}/startup.h

@@ -10,6 +10,7 @@
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
+#include "print/frmpreview.h"
 #include "shell/activemainwindow.h"
 #include "shell/appfolder.h"
 #include "shell/commandline.h"
@@ -68,8 +69,13 @@ public:
         ++fileRequests;
         return nextFile;
     }
+    bool confirmSheet = true;
+    int sheetRequests = 0;
     bool SelLabel() override
     {
+        ++sheetRequests;
+        if (!confirmSheet)
+            return false;
         TheDesign().Sheet = nextSheet;
         return true;
     }
@@ -111,6 +117,8 @@ private slots:
     void frontAndBack();
     void popupStyleEntries();
     void undoSwapsTwoStates();
+    void handlesShowWhatCommandsTake();
+    void overlayKeepsTheDesignerScaleUnderThePreview();
     void copyPasteToTopLeft();
     void deleteLastObject();
     void selectionWrapsAround();
@@ -701,6 +709,58 @@ void TstDesigner::undoSwapsTwoStates()
     QCOMPARE(doc().Objects[0].Left, mm(10));
 }
 
+// Whatever the last command, the object with the handles is the one copy, paste and
+// delete take, and its guide lines are drawn.
+void TstDesigner::handlesShowWhatCommandsTake()
+{
+    openDesign(sheet(100, 50), {shape(ObjectType::Rectangle, 600, 300, 900, 450)});
+    activate();
+    SelectionHandle *h7 = w->lblHndl[7];
+    QTest::mousePress(h7, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseMove(h7, QPoint(13, 3));
+    QTest::mouseRelease(h7, Qt::LeftButton, Qt::NoModifier, QPoint(13, 3));
+    QCOMPARE(doc().Objects[0].Width, 1050.0f);
+
+    auto handlesShown = [this] { return w->lblHndl[0]->isVisible(); };
+    QTest::keyClick(w->picWork, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc().Objects[0].Width, 900.0f);
+    QVERIFY(handlesShown());
+    QVERIFY(doc().Objects[0].Selected);
+    QVERIFY(!w->currentOverlay().lines.isEmpty()); // guide lines
+    QTest::keyClick(w->picWork, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(w->picWork, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(doc().Objects.size(), 2);
+    // Right after the paste the handles are still on a selected object.
+    QVERIFY(handlesShown());
+    QVERIFY(doc().Objects[w->wlCurObj()].Selected);
+    QTest::keyClick(w->picWork, Qt::Key_Delete);
+    QCOMPARE(doc().Objects.size(), 1);
+    // Undo of the delete: the handles again on what the next command takes.
+    QTest::keyClick(w->picWork, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc().Objects.size(), 2);
+    QVERIFY(handlesShown());
+    QTest::keyClick(w->picWork, Qt::Key_Delete);
+    QCOMPARE(doc().Objects.size(), 1);
+}
+
+// The preview draws at its own reduction; the designer's overlay (drawn in twips at the
+// designer's scale) keeps its size while the preview is open and after.
+void TstDesigner::overlayKeepsTheDesignerScaleUnderThePreview()
+{
+    openDesign(sheet(100, 50), {rectMm(10, 10, 20, 10)});
+    float scaleDuringPreview = 0;
+    designerDialogs().showPreview = [&scaleDuringPreview](QWidget *parent) {
+        frmPreView preview(parent, false);
+        QVERIFY(preview.PreparePreviewPage(true));
+        preview.show();
+        QCoreApplication::processEvents();
+        scaleDuringPreview = sharedScale().ViewScale;
+    };
+    w->mnuPreView->trigger();
+    QCOMPARE(scaleDuringPreview, 1.0f);
+    QCOMPARE(w->viewScale(), 1.0f);
+}
+
 void TstDesigner::copyPasteToTopLeft()
 {
     openDesign(sheet(100, 60), {rectMm(30, 40, 10, 10), rectMm(50, 45, 10, 10)});
@@ -882,7 +942,9 @@ void TstDesigner::layoutFollowsZoomAndRulers()
     // The shadow: 0.2 x 50 mm = 10 pixels, 150 twips, right and below.
     QCOMPARE(sharedScale().ShadowOffset, 150);
     QCOMPARE(w->shpShadow->pos() - w->picWork->pos(), QPoint(10, 10));
-    QCOMPARE(w->picWork->pos(), QPoint(0, 0));
+    // A label smaller than the surround sits in its middle, shadow included.
+    const QSize surround = w->picSurround->size();
+    QCOMPARE(w->picWork->pos(), QPoint((surround.width() - 378 - 10) / 2, (surround.height() - 189 - 10) / 2));
     QVERIFY(!w->hscBorder->isEnabled() && !w->vscBorder->isEnabled());
 
     setZoom(QStringLiteral("200%"));
@@ -944,13 +1006,18 @@ void TstDesigner::rulerTicksAsDrawn()
     openDesign(sheet(100, 50), {});
     setZoom(zoom);
     const QImage ruler = w->picHRuler->grab().toImage();
-    const int end = int(std::nearbyint(mm(20) * w->viewScale() / 15));
-    QCOMPARE(countDarkColumns(ruler, ruler.height() - 1, 0, end), ticks);
+    // The ruler counts from the label's left edge, wherever the label sits; nothing is
+    // ticked over the grey before it.
+    const int x0 = w->picWork->x();
+    QVERIFY(x0 > 0);
+    QCOMPARE(countDarkColumns(ruler, ruler.height() - 1, 0, x0 - 1), 0);
+    const int end = x0 + int(std::nearbyint(mm(20) * w->viewScale() / 15));
+    QCOMPARE(countDarkColumns(ruler, ruler.height() - 1, x0, end), ticks);
     // The centimetre ticks are long, the steps between short.
     const int row = ruler.height() - 6;
     QVERIFY(qGray(ruler.pixel(end, row)) < 100);
     const int stepMm = w->viewScale() < 0.5 ? 16 : 18;
-    const int step = int(std::nearbyint(mm(stepMm) * w->viewScale() / 15));
+    const int step = x0 + int(std::nearbyint(mm(stepMm) * w->viewScale() / 15));
     QVERIFY(qGray(ruler.pixel(step, ruler.height() - 1)) < 100);
     QVERIFY(qGray(ruler.pixel(step, row)) > 100);
 }
@@ -1012,6 +1079,14 @@ void TstDesigner::startReopensTheLastDesign()
     QCOMPARE(w->shpShadow->shape(), 1);
     QCOMPARE(w->cboReduce->currentText(), QStringLiteral("100%"));
 
+    // Without a design to open the label sheet picker comes at once, as for New; until
+    // a sheet is chosen the commands that need a design are disabled.
+    ScriptedFileUi ui;
+    DesignFileUi *previousUi = designFileUi();
+    setDesignFileUi(&ui);
+    ui.confirmSheet = false;
+    TheDesign().reset();
+
     // A file that is no design: its message, and the untitled caption.
     const QString broken = m_folder.filePath(QStringLiteral("깨진.ald"));
     QFile file(broken);
@@ -1026,15 +1101,32 @@ void TstDesigner::startReopensTheLastDesign()
     QCOMPARE(sink.count(), 1);
     QCOMPARE(sink.last().icon, MessageIcon::Critical);
     QCOMPARE(w->windowTitle(), QStringLiteral("이름없음 - 솔빛"));
+    QCOMPARE(ui.sheetRequests, 1);
+    QVERIFY(!w->hasDesign());
+    for (QAction *action : {w->mnuSave, w->mnuPrint, w->mnuPreView, w->mnu_Obj[1], w->mnu_SelAll, w->mnu_Paste})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(!w->toolButton(QStringLiteral("keyText"))->isEnabled());
+    QVERIFY(!w->toolButton(QStringLiteral("keyPrint"))->isEnabled());
+    QVERIFY(w->mnuNew->isEnabled() && w->mnuOpen->isEnabled());
 
-    // A name that does not exist opens nothing and says nothing.
+    // A name that does not exist opens nothing and says nothing; the picker comes, and
+    // the chosen sheet starts a new design with its text object.
     setCommandLineText(QStringLiteral("/Label"));
+    ui.confirmSheet = true;
+    ui.nextSheet = sheet(90, 60);
     delete w;
     w = new frmDesign;
     setActiveMainWindow(w);
     w->Form_Load();
     QCOMPARE(sink.count(), 1);
-    QCOMPARE(w->windowTitle(), QStringLiteral("솔빛"));
+    QCOMPARE(ui.sheetRequests, 2);
+    QVERIFY(w->hasDesign());
+    QCOMPARE(doc().Objects.size(), 1);
+    QCOMPARE(ui.caption, QStringLiteral("이름없음.ald-솔빛"));
+    for (QAction *action : {w->mnuSave, w->mnuPrint, w->mnuPreView, w->mnu_Obj[1], w->mnu_SelAll})
+        QVERIFY2(action->isEnabled(), qPrintable(action->objectName()));
+    QVERIFY(w->toolButton(QStringLiteral("keyText"))->isEnabled());
+    setDesignFileUi(previousUi);
     setCommandLineText(QString());
     RecentFiles = {};
 }

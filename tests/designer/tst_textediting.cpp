@@ -9,11 +9,17 @@
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
+#include "dialogs/frmproptext.h"
 #include "shell/appfolder.h"
 #include "shell/fonts.h"
 #include "shell/message.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -95,6 +101,8 @@ private slots:
     void rotationEntry();
     void verticalAlignmentButtons();
     void textPropertyDialogResults();
+    void textPropertyDialogKeepsMixedFormats_data();
+    void textPropertyDialogKeepsMixedFormats();
     void insertSerialAndDate();
     void doubleClickEditsTheSerialPlaceholder();
     void typedAddressSurvivesSaveAndReopen();
@@ -588,6 +596,8 @@ void TstTextEditing::textPropertyDialogResults()
               holder->Tag = QStringLiteral("14");
               holder->FontBold = true;
               holder->ForeColor = 255;
+              holder->SetMask = FontMask::Alignment | FontMask::Name | FontMask::Size | FontMask::Bold
+                  | FontMask::Color;
               *degree = 90;
               *lineFeed = false;
               *vAlign = 2;
@@ -614,6 +624,61 @@ void TstTextEditing::textPropertyDialogResults()
     QCOMPARE(doc().Objects[0].Cont, before.Cont);
     QCOMPARE(doc().Objects[0].Tag, before.Tag);
     QCOMPARE(doc().Objects[0].Tag3, before.Tag3);
+}
+
+void TstTextEditing::textPropertyDialogKeepsMixedFormats_data()
+{
+    QTest::addColumn<int>("change"); // 0 nothing, 1 rotation 90, 2 size 14, 3 underline
+    QTest::addColumn<QString>("cont");
+    QTest::addColumn<int>("tag");
+    const QString bold = QStringLiteral("{&굴림,12,Bius,0}");
+    const QString plain = QStringLiteral("{&굴림,12,bius,0}");
+    QTest::newRow("font page shown, OK") << 0 << "0" + bold + "홍길동" + plain + " 귀하" << 0;
+    QTest::newRow("rotation only") << 1 << "0" + bold + "홍길동" + plain + " 귀하" << 90;
+    QTest::newRow("size only")
+        << 2 << QStringLiteral("0{&굴림,14,Bius,0}홍길동{&굴림,14,bius,0} 귀하") << 0;
+    QTest::newRow("underline only")
+        << 3 << QStringLiteral("0{&굴림,12,BiUs,0}홍길동{&굴림,12,biUs,0} 귀하") << 0;
+}
+
+// "글꼴..." on "홍길동 귀하" with the name in bold, through the real dialog: the text
+// takes only what was changed; the bold name stays bold.
+void TstTextEditing::textPropertyDialogKeepsMixedFormats()
+{
+    QFETCH(int, change);
+    QFETCH(QString, cont);
+    QFETCH(int, tag);
+    installTextPropertyDialog();
+    openDesign(sheet(100, 60),
+        {textMm(10, 10, 60, 20, QStringLiteral("0{&굴림,12,Bius,0}홍길동{&굴림,12,bius,0} 귀하"))});
+    click(atMm(30, 20));
+    QVERIFY(!w->editorOpen());
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmPropText *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        driven = dialog->sstPropFont->currentIndex() == 2;
+        switch (change) {
+        case 1:
+            dialog->sstPropFont->setCurrentIndex(1);
+            dialog->optDegree[1]->click();
+            break;
+        case 2:
+            dialog->lstFontSize->setCurrentRow(int(fontSizeList().indexOf(QStringLiteral("14"))));
+            break;
+        case 3:
+            dialog->chkUnderline->click();
+            break;
+        default:
+            break;
+        }
+        dialog->cmdOK->click();
+    });
+    w->mnu_rtfFont[2]->trigger();
+    QVERIFY(driven);
+    QCOMPARE(doc().Objects[0].Cont, cont);
+    QCOMPARE(int(doc().Objects[0].Tag), tag);
 }
 
 void TstTextEditing::insertSerialAndDate()

@@ -779,7 +779,7 @@ private slots:
     }
 
     // Saving an untitled design always asks; a cancelled dialog leaves no name, and a
-    // plain save then does nothing.
+    // plain save then asks again instead of doing nothing.
     void untitledAndCancelledSave()
     {
         DesignDocument &doc = TheDesign();
@@ -801,34 +801,41 @@ private slots:
         QCOMPARE(doc.FileTitle, QString());
         QVERIFY(doc.Modified);
         QVERIFY(!SaveDesign(doc.FilePath));
-        QCOMPARE(m_ui.requests.size(), 1);
+        QCOMPARE(m_ui.requests.size(), 2);
         QVERIFY(!QFileInfo::exists(AppFolder() + "/Data/이름없음.ald"));
     }
 
-    // The save question before new and open: Yes saves through the dialog, No goes
-    // on, Cancel stops.
+    // The save question before new, open and closing: Yes saves a design with a file
+    // of its own to that file and asks for a name only when untitled; No goes on,
+    // Cancel stops.
     void askSaveFirst_data()
     {
         QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("untitled");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("saveName"); // the save dialog gets a name
         QTest::addColumn<bool>("goesOn");
-        QTest::newRow("unmodified") << false << int(MessageButton::None) << false << true;
-        QTest::newRow("yes, saved") << true << int(MessageButton::Yes) << true << true;
-        QTest::newRow("yes, dialog cancelled") << true << int(MessageButton::Yes) << false << false;
-        QTest::newRow("no") << true << int(MessageButton::No) << false << true;
-        QTest::newRow("cancel") << true << int(MessageButton::Cancel) << false << false;
+        QTest::newRow("unmodified") << false << false << int(MessageButton::None) << false << true;
+        QTest::newRow("yes, own file") << true << false << int(MessageButton::Yes) << false << true;
+        QTest::newRow("yes, untitled, saved") << true << true << int(MessageButton::Yes) << true << true;
+        QTest::newRow("yes, untitled, dialog cancelled")
+            << true << true << int(MessageButton::Yes) << false << false;
+        QTest::newRow("no") << true << false << int(MessageButton::No) << false << true;
+        QTest::newRow("cancel") << true << false << int(MessageButton::Cancel) << false << false;
     }
     void askSaveFirst()
     {
         QFETCH(bool, modified);
+        QFETCH(bool, untitled);
         QFETCH(int, answer);
         QFETCH(bool, saveName);
         QFETCH(bool, goesOn);
         DesignDocument &doc = TheDesign();
+        doc = fullDesign();
         doc.Modified = modified;
-        doc.FileTitle = "ask.ald";
-        doc.FilePath = path("ask.ald");
+        const QString own = path(QStringLiteral("own-%1.ald").arg(QTest::currentDataTag()).replace(' ', '_'));
+        doc.FileTitle = untitled ? UntitledFileTitle() : QFileInfo(own).fileName();
+        doc.FilePath = untitled ? untitledFilePath() : own;
         const QString target
             = path(QStringLiteral("asked-%1.ald").arg(QTest::currentDataTag()).replace(' ', '_'));
         if (saveName)
@@ -843,9 +850,36 @@ private slots:
             QCOMPARE(sink.last().text, QString("디자인 파일을 저장하시겠습니까?"));
             QCOMPARE(sink.last().buttons, MessageButtonSet::YesNoCancel);
         }
-        // Yes always shows the save dialog, even for a design with a name.
-        QCOMPARE(m_ui.requests.size(), answer == int(MessageButton::Yes) ? 1 : 0);
+        const bool yes = answer == int(MessageButton::Yes);
+        QCOMPARE(m_ui.requests.size(), yes && untitled ? 1 : 0);
         QCOMPARE(QFileInfo::exists(target), saveName);
+        QCOMPARE(QFileInfo::exists(own), yes && !untitled);
+        if (yes && goesOn)
+            QVERIFY(!doc.Modified);
+    }
+
+    // A name typed without the extension gets ".ald", also one with a dot of its own.
+    void saveAppendsTheExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no extension") << "봄 행사" << "봄 행사.ald";
+        QTest::newRow("dot in the name") << "봄.행사" << "봄.행사.ald";
+        QTest::newRow("upper case") << "가을.ALD" << "가을.ALD";
+    }
+    void saveAppendsTheExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        DesignDocument &doc = TheDesign();
+        doc = fullDesign();
+        doc.FileTitle = UntitledFileTitle();
+        doc.FilePath = untitledFilePath();
+        m_ui.answers << path(typed);
+        QVERIFY(SaveDesign());
+        QCOMPARE(doc.FilePath, path(saved));
+        QVERIFY(QFileInfo(path(saved)).isFile());
+        QCOMPARE(doc.FileTitle, DesignFile::titleFromDialog(path(saved)));
     }
 
     // New: the catalog chooses the sheet, the objects and the list link go, the

@@ -131,22 +131,24 @@ private slots:
 void tst_PropText::pagesApplied_data()
 {
     QTest::addColumn<int>("firstPage");
-    QTest::addColumn<QList<int>>("clicked");
+    QTest::addColumn<QList<int>>("changed");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("font page only") << 2 << QList<int>() << "001";
-    QTest::newRow("alignment page only") << 0 << QList<int>() << "100";
-    QTest::newRow("rotation, then font") << 1 << QList<int> {2} << "011";
-    QTest::newRow("font, then all") << 2 << QList<int> {0, 1, 2} << "111";
-    QTest::newRow("page out of range") << 7 << QList<int>() << "001";
+    QTest::newRow("font page shown, nothing changed") << 2 << QList<int>() << "000";
+    QTest::newRow("every page looked at, nothing changed") << 0 << QList<int>() << "000";
+    QTest::newRow("rotation only, font page shown") << 2 << QList<int> {1} << "010";
+    QTest::newRow("font only") << 0 << QList<int> {2} << "001";
+    QTest::newRow("alignment and font") << 1 << QList<int> {0, 2} << "101";
+    QTest::newRow("all") << 2 << QList<int> {0, 1, 2} << "111";
+    QTest::newRow("page out of range") << 7 << QList<int> {1} << "010";
 }
 
-// Only the pages the user looked at reach the text; the vertical alignment always
-// comes back (rounded as read).
+// Only what the user changed reaches the text: a page looked at, or shown first,
+// changes nothing by itself.
 void tst_PropText::pagesApplied()
 {
     QFETCH(int, firstPage);
-    QFETCH(QList<int>, clicked);
+    QFETCH(QList<int>, changed);
     QFETCH(QString, result);
 
     Editor editor;
@@ -155,17 +157,21 @@ void tst_PropText::pagesApplied()
 
     frmPropText dialog;
     dialog.load(firstPage, editor.edit, 1.0f, values.degree, values.lineFeed, values.vAlign);
-    for (int page : clicked)
+    for (int page = 0; page < 3; ++page)
         dialog.sstPropFont->setCurrentIndex(page);
-    // Choices on every page; only the visited ones may be applied.
-    dialog.optAlign[1]->click(); // centre
-    dialog.chkLineFeed->click(); // off
-    dialog.optDegree[2]->click(); // 180
-    dialog.lstFontStyle->setCurrentRow(1); // bold
+    if (changed.contains(0)) {
+        dialog.optAlign[1]->click(); // centre
+        dialog.chkLineFeed->click(); // off
+        dialog.optVAlign[3]->click(); // spread
+    }
+    if (changed.contains(1))
+        dialog.optDegree[2]->click(); // 180
+    if (changed.contains(2))
+        dialog.lstFontStyle->setCurrentRow(1); // bold
 
     QCOMPARE(confirm(dialog, values), result);
-    QCOMPARE(values.vAlign, 2.0f);
     const bool alignment = result[0] == QLatin1Char('1');
+    QCOMPARE(values.vAlign, alignment ? 3.0f : 2.4f);
     QCOMPARE(editor.alignmentOf(0), alignment ? 2 : 1);
     QCOMPARE(values.lineFeed, !alignment);
     QCOMPARE(values.degree, result[1] == QLatin1Char('1') ? qint16(180) : qint16(45));
@@ -233,7 +239,7 @@ void tst_PropText::modalThroughHook()
     const QString result = designerDialogs().textPropertyDialog(
         &editor.window, 2, editor.edit, 1.0f, nullptr, &degree, &lineFeed, &vAlign);
     QCOMPARE(title, QStringLiteral("문자속성"));
-    QCOMPARE(result, QStringLiteral("011"));
+    QCOMPARE(result, QStringLiteral("010"));
     QCOMPARE(degree, qint16(270));
     QCOMPARE(lineFeed, true);
     QCOMPARE(vAlign, 3.0f);

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -303,6 +304,71 @@ private slots:
         QVERIFY(second.isVisible());
     }
 
+    // A design field the list lacks: the question comes before the job, and no progress
+    // window opens over it however long it stays open; Yes prints every page, and the
+    // status bar says where the file went.
+    void questionBeforeTheProgressWindow()
+    {
+        QVERIFY(openOwnList(m_dir.filePath("ask.adb"), rows(60)));
+        useDesign(QStringLiteral("{#이름} {#상세주소}"));
+        g_pdfPath = m_dir.filePath(QStringLiteral("asked.pdf"));
+        QString status;
+        setHelpTextSink([&status](const QString &text) { status = text; });
+        bool progressOverQuestion = false;
+        MessageSink sink;
+        sink.setObserver([&progressOverQuestion](const Message &) {
+            // The user reads the question for a while; timers run meanwhile.
+            QTest::qWait(1200);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                progressOverQuestion |= qobject_cast<QProgressDialog *>(w) && w->isVisible();
+        });
+        sink.queueAnswer(MessageButton::Yes);
+        frmPrint dialog;
+        dialog.show();
+        dialog.cmdPrint->click();
+        setHelpTextSink({});
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().title, QStringLiteral("목록 파일 오류"));
+        QVERIFY(!progressOverQuestion);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(pdfPageCount(g_pdfPath), 3);
+        QCOMPARE(status, QStringLiteral("3 쪽을 ") + QDir::toNativeSeparators(g_pdfPath)
+                + QStringLiteral("에 저장했습니다."));
+
+        // No: nothing printed, nothing said.
+        QFile::remove(g_pdfPath);
+        sink.queueAnswer(MessageButton::No);
+        frmPrint second;
+        second.show();
+        second.cmdPrint->click();
+        QCOMPARE(sink.count(), 2);
+        QVERIFY(!QFile::exists(g_pdfPath));
+    }
+
+    // The preview asks about missing fields once, not on every page or zoom change; a
+    // No leaves nothing to preview.
+    void previewAsksOnce()
+    {
+        QVERIFY(openOwnList(m_dir.filePath("once.adb"), rows(50)));
+        useDesign(QStringLiteral("{#상세주소}"));
+        MessageSink sink;
+        {
+            frmPreView preview(nullptr, false);
+            QVERIFY(preview.PreparePreviewPage(true));
+            preview.show();
+            preview.cmdNext->click();
+            preview.cmdNext->click();
+            preview.cboReduce->setCurrentIndex(3);
+            QTest::keyClick(preview.picOut, Qt::Key_Home);
+            QCOMPARE(preview.PageNum, 1);
+            QCOMPARE(sink.count(), 1);
+        }
+        sink.queueAnswer(MessageButton::No);
+        frmPreView declined(nullptr, false);
+        QVERIFY(!declined.PreparePreviewPage(true));
+        QCOMPARE(sink.count(), 2);
+    }
+
     // "미리보기" from the dialog: at 50 %, the dialog's choices; closing restores the scale.
     void previewFromDialog()
     {
@@ -312,18 +378,22 @@ private slots:
         dialog.txtCopies->setValue(2);
         QString pageText;
         float scaleInPreview = 0;
+        float designerScaleInPreview = 0;
         bool printButtonOnlyCloses = false;
         QTimer::singleShot(0, this, [&] {
             auto *preview = qobject_cast<frmPreView *>(QApplication::activeModalWidget());
             QVERIFY(preview);
             pageText = preview->txtPageNum->text();
-            scaleInPreview = sharedScale().ViewScale;
+            scaleInPreview = float(preview->outputScale());
+            designerScaleInPreview = sharedScale().ViewScale;
             preview->cmdPrint->click();
             printButtonOnlyCloses = !preview->printRequested();
         });
         dialog.cmdPreview->click();
         QCOMPARE(pageText, QStringLiteral("1/5")); // 2 x 50 labels on 24-label pages
         QCOMPARE(scaleInPreview, 0.5f);
+        // The designer's scale is the designer's, also while the preview is open.
+        QCOMPARE(designerScaleInPreview, 1.5f);
         QVERIFY(printButtonOnlyCloses);
         QCOMPARE(sharedScale().ViewScale, 1.5f);
     }
@@ -418,7 +488,8 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(preview.cboReduce->currentText(), QStringLiteral("50%"));
         preview.cboReduce->setCurrentIndex(4);
-        QCOMPARE(sharedScale().ViewScale, 0.1f);
+        QCOMPARE(preview.outputScale(), 0.1);
+        QCOMPARE(sharedScale().ViewScale, 1.0f);
         QTest::mouseClick(preview.picPView, Qt::RightButton);
         QCOMPARE(preview.cboReduce->currentIndex(), 4);
         QVERIFY(!preview.hscOut->isEnabled() && !preview.vscOut->isEnabled());
@@ -430,7 +501,7 @@ private slots:
         QTest::mouseClick(preview.picPView, Qt::LeftButton);
         QCOMPARE(preview.cboReduce->currentIndex(), 3);
         preview.cboReduce->setCurrentIndex(0);
-        QCOMPARE(sharedScale().ViewScale, 1.0f);
+        QCOMPARE(preview.outputScale(), 1.0);
         QTest::mouseClick(preview.picPView, Qt::LeftButton);
         QCOMPARE(preview.cboReduce->currentIndex(), 0);
         QVERIFY(preview.vscOut->isEnabled());

@@ -3,6 +3,8 @@
 // another list given on the command line, and one job through a real CUPS queue.
 #include "printtesthelpers.h"
 
+#include "document/designfile.h"
+
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -136,6 +138,39 @@ private slots:
         }
     }
 
+    // The sample is laid out as an address label: the address above the name, the
+    // postal code and its barcode at the bottom, and no box over another.
+    void sampleLayout()
+    {
+        if (!QFile::exists(sample()))
+            QSKIP("the sample design is not built");
+        DesignDocument design;
+        DbError error;
+        QVERIFY(ReadDesignFile(sample(), &design, &error));
+        QCOMPARE(design.Objects.size(), 4);
+        for (int i = 0; i < design.Objects.size(); ++i) {
+            const LabelObject &a = design.Objects[i];
+            const QRectF ra(a.Left, a.Top, a.Width, a.Height);
+            QVERIFY(QRectF(0, 0, 70 * TwipsPerMm, 36 * TwipsPerMm).contains(ra));
+            for (int j = i + 1; j < design.Objects.size(); ++j) {
+                const LabelObject &b = design.Objects[j];
+                QVERIFY2(!ra.intersects(QRectF(b.Left, b.Top, b.Width, b.Height)),
+                    qPrintable(QStringLiteral("%1 / %2").arg(i).arg(j)));
+            }
+        }
+        auto top = [&design](const QString &part) {
+            for (const LabelObject &o : design.Objects) {
+                if (o.Cont.contains(part))
+                    return double(o.Top);
+            }
+            return -1.0;
+        };
+        QVERIFY(top(QStringLiteral("{#주소}")) < top(QStringLiteral("{#이름}")));
+        QVERIFY(top(QStringLiteral("{#이름}")) < top(QStringLiteral("}{#우편번호}")));
+        QVERIFY(design.Objects.last().is(ObjectType::Barcode));
+        QVERIFY(design.Objects.last().Top > top(QStringLiteral("{#이름}")));
+    }
+
     // The sample: 30 addresses on 2 pages, names in the first places, every barcode
     // readable.
     void samplePdf()
@@ -150,15 +185,16 @@ private slots:
             words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("김민준"); });
         QVERIFY(first != words.end());
         QCOMPARE(first->page, 1);
-        // Text 5 mm in from the label's left, 3 mm down from its top (sheet top margin 4.5).
-        QVERIFY2(std::abs(first->x - 5) < 0.5 && std::abs(first->y - 7.5) < 1.0,
+        // The name 5 mm in from the label's left, 15 mm down from its top (sheet top
+        // margin 4.5).
+        QVERIFY2(std::abs(first->x - 5) < 0.5 && std::abs(first->y - 19.5) < 1.0,
             qPrintable(QStringLiteral("%1, %2").arg(first->x).arg(first->y)));
         const auto last = std::find_if(
             words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("구본혁"); });
         QVERIFY(last != words.end());
         QCOMPARE(last->page, 2);
         QVERIFY(std::abs(last->x - (140 + 5)) < 0.5); // 30th: page 2, row 2, column 3
-        QVERIFY(std::abs(last->y - (4.5 + 36 + 3)) < 1.0);
+        QVERIFY(std::abs(last->y - (4.5 + 36 + 15)) < 1.0);
         if (QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty())
             QSKIP("zbarimg (zbar-tools) is not installed");
         const QStringList codes = barcodes(pdf, 1);
@@ -173,18 +209,18 @@ private slots:
         QTest::addColumn<double>("firstX"); // where 김민준 lands, mm
         QTest::addColumn<double>("firstY");
         QTest::newRow("runs") << QStringList {"--copies", "2", "--per-run"} << "pages: 3 labels: 60" << 5.0
-                              << 7.5;
+                              << 19.5;
         QTest::newRow("range") << QStringList {"--range", "1-3", "--copies", "2"} << "pages: 1 labels: 6"
-                               << 5.0 << 7.5;
+                               << 5.0 << 19.5;
         QTest::newRow("start label") << QStringList {"--start", "24"} << "pages: 3 labels: 30" << 145.0
-                                     << (4.5 + 7 * 36 + 3);
+                                     << (4.5 + 7 * 36 + 15);
         QTest::newRow("new page per record")
-            << QStringList {"--new-page", "--copies", "2"} << "pages: 30 labels: 60" << 5.0 << 7.5;
-        QTest::newRow("print counts") << QStringList {"--use-count"} << "pages: 2 labels: 30" << 5.0 << 7.5;
+            << QStringList {"--new-page", "--copies", "2"} << "pages: 30 labels: 60" << 5.0 << 19.5;
+        QTest::newRow("print counts") << QStringList {"--use-count"} << "pages: 2 labels: 30" << 5.0 << 19.5;
         QTest::newRow("column by column")
-            << QStringList {"--vertical", "--start", "9"} << "pages: 2 labels: 30" << 75.0 << 7.5;
+            << QStringList {"--vertical", "--start", "9"} << "pages: 2 labels: 30" << 75.0 << 19.5;
         QTest::newRow("margins") << QStringList {"--margins", "3,2,0,0"} << "pages: 2 labels: 30" << 3.0
-                                 << 4.5;
+                                 << 16.5;
     }
 
     void options()

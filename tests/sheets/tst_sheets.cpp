@@ -372,7 +372,12 @@ private slots:
         frmSelLabel dlg;
         dlg.load();
         QCOMPARE(dlg.windowTitle(), QString("라벨용지 선택"));
-        QCOMPARE(dlg.cboStyle->count(), 7);
+        // Only the categories that list presets are offered.
+        QStringList offered;
+        for (int i = 0; i < dlg.cboStyle->count(); ++i)
+            offered << dlg.cboStyle->itemText(i);
+        QCOMPARE(offered,
+            QStringList({"코드별로 전체 나열", "레이져/잉크젯프린터용-일반", "기타", "사용자정의"}));
         QCOMPARE(dlg.lstPset->count(), 3);
         QCOMPARE(dlg.lstPset->item(0)->text(), QString("L7160       Avery 주소 라벨 21칸 (63.5x38.1)"));
         QCOMPARE(dlg.lstPset->item(2)->text(), QString("내 라벨"));
@@ -407,15 +412,45 @@ private slots:
         dlg.cboType->setCurrentIndex(0); // shown only: changes nothing
         QCOMPARE(dlg.workingSheet().형식, qint16(1));
 
-        // A category: only its rows; an empty category keeps the sheet and the list empty.
-        dlg.cboStyle->setCurrentIndex(6);
+        // A category: only its rows.
+        dlg.cboStyle->setCurrentIndex(3);
         QCOMPARE(dlg.lstPset->count(), 1);
         QCOMPARE(dlg.workingSheet().이름, QString("내 라벨"));
-        dlg.cboStyle->setCurrentIndex(5);
-        QCOMPARE(dlg.lstPset->count(), 0);
-        QCOMPARE(dlg.workingSheet().이름, QString("내 라벨"));
+        dlg.cboStyle->setCurrentIndex(2);
+        QCOMPARE(dlg.lstPset->count(), 1);
+        QCOMPARE(dlg.workingSheet().이름, QString("ROLL-40     연속 원형 라벨 10칸"));
         dlg.cboStyle->setCurrentIndex(0);
         QCOMPARE(dlg.lstPset->count(), 3);
+    }
+
+    // The catalog opens on the design's own sheet, in the design's orientation; a
+    // sheet that is no preset leaves the first entry.
+    void opensOnTheDesignSheet_data()
+    {
+        QTest::addColumn<QString>("designSheet");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<int>("row");
+        QTest::newRow("user preset") << "내 라벨" << false << 2;
+        QTest::newRow("stored landscape, used upright") << "ROLL-40     연속 원형 라벨 10칸" << false << 1;
+        QTest::newRow("turned to landscape") << "L7160       Avery 주소 라벨 21칸 (63.5x38.1)" << true << 0;
+        QTest::newRow("no preset") << "grid" << false << 0;
+    }
+    void opensOnTheDesignSheet()
+    {
+        QFETCH(QString, designSheet);
+        QFETCH(bool, landscape);
+        QFETCH(int, row);
+        TheDesign().Sheet = gridSheet();
+        TheDesign().Sheet.이름 = designSheet;
+        TheDesign().Sheet.방향 = landscape;
+        frmSelLabel dlg;
+        dlg.load();
+        QCOMPARE(dlg.lstPset->currentRow(), row);
+        QCOMPARE(dlg.workingSheet().이름, dlg.lstPset->item(row)->text());
+        if (designSheet != QLatin1String("grid")) {
+            QCOMPARE(dlg.workingSheet().방향, landscape);
+            QCOMPARE(dlg.cboDirect->currentIndex(), landscape ? 1 : 0);
+        }
     }
 
     // SelLabel: confirming sets the design's sheet and the status panel; cancelling

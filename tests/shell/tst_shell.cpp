@@ -8,6 +8,7 @@
 #include "shell/frmsplash.h"
 #include "shell/message.h"
 #include "shell/program.h"
+#include "shell/qttranslations.h"
 #include "shell/recentfiles.h"
 #include "shell/recentfilesmenu.h"
 #include "shell/settings.h"
@@ -16,6 +17,8 @@
 #include "shell/systemfolders.h"
 #include "shell/webpage.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -137,6 +140,7 @@ private slots:
     void openWebPageWithoutOpenerIsSilent();
 
     void messageSinkAnswers();
+    void qtDialogsSpeakKorean();
     void fontSubstitutions_data();
     void fontSubstitutions();
 
@@ -717,6 +721,15 @@ void TstShell::openWebPageWithoutOpenerIsSilent()
 }
 
 // ---- message helper, fonts -------------------------------------------------------
+
+// Qt's own dialogs and buttons are Korean like the program's texts.
+void TstShell::qtDialogsSpeakKorean()
+{
+    QVERIFY(installQtTranslations());
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("취소"));
+    QCOMPARE(box.button(QDialogButtonBox::Open)->text(), QStringLiteral("열기"));
+}
 
 void TstShell::messageSinkAnswers()
 {

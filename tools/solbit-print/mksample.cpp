@@ -1,7 +1,7 @@
 // solbit-mksample sample ADDRESSES.csv FOLDER
 //     The program's sample: FOLDER/sample-addresses.adb (an own list of the addresses)
 //     and FOLDER/sample-labels.ald (address labels on a 3 x 8 A4 sheet, 70 x 36 mm:
-//     name, address, postal code and a Code 128 barcode of the postal code), linked.
+//     address, name, postal code and a Code 128 barcode of the postal code), linked.
 // solbit-mksample bench FOLDER RECORDS [--barcode]
 //     A benchmark list of RECORDS synthetic Korean addresses, FOLDER/bench-RECORDS.adb,
 //     and a design linked to it with three merged lines (and the barcode with
@@ -69,20 +69,22 @@ void buildDesign(DesignDocument &design, bool barcode)
     s.Width = 70;
     s.Height = 36;
     s.StartLabel = 1;
-    design.addObject(
-        textObject(5, 3, 60, 7, QStringLiteral("0{&굴림,12,Bius,0}{#이름}{&굴림,10,bius,0} 귀하")));
-    design.addObject(textObject(5, 10.5, 60, 10, QStringLiteral("0{&굴림,9,bius,0}{#주소}"), true));
-    design.addObject(textObject(5, 24, 24, 6, QStringLiteral("0{&굴림,10,Bius,0}{#우편번호}")));
+    // As Korean mail has it: the address first, the name large below it with 귀하,
+    // and at the bottom the postal code with its barcode. No box lies over another.
+    design.addObject(textObject(5, 3, 60, 11, QStringLiteral("0{&굴림,10,bius,0}{#주소}"), true));
+    design.addObject(textObject(
+        5, 15, 60, 8, QStringLiteral("0{&굴림,16,Bius,0}{#이름}{&굴림,11,bius,0} 귀하")));
+    design.addObject(textObject(5, 26, 22, 7, QStringLiteral("0{&굴림,14,Bius,0}{#우편번호}")));
     if (barcode) {
         LabelObject b;
         b.setType(ObjectType::Barcode);
-        b.Left = float(31 * TwipsPerMm);
-        b.Top = float(21 * TwipsPerMm);
-        b.Width = float(35 * TwipsPerMm);
-        b.Height = float(13 * TwipsPerMm);
+        b.Left = float(30 * TwipsPerMm);
+        b.Top = float(25 * TwipsPerMm);
+        b.Width = float(36 * TwipsPerMm);
+        b.Height = float(8 * TwipsPerMm);
         b.Cont = QStringLiteral("굴림,8,{#우편번호}");
         b.Tag = 22; // CODE-128 B
-        b.Tag2 = 1; // with its digits
+        b.Tag2 = 0; // the digits stand beside it, large
         design.addObject(b);
     }
 }
