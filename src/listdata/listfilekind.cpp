@@ -176,8 +176,8 @@ int detect(const QString &path)
         return paradoxKind(head);
     if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
         return 16;
-    static const QStringList textSuffixes {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("tsv"),
-        QStringLiteral("tab"), QStringLiteral("prn"), QStringLiteral("asc")};
+    static const QStringList textSuffixes {QStringLiteral("txt"), QStringLiteral("csv"),
+        QStringLiteral("tsv"), QStringLiteral("tab"), QStringLiteral("prn"), QStringLiteral("asc")};
     if (textSuffixes.contains(suffix))
         return 17;
     if (head.isEmpty() || !looksLikeText(head))
@@ -264,7 +264,8 @@ Candidate measure(const QStringList &lines, QChar separator)
     Candidate c;
     c.separator = separator;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.key() > 0 && (it.value() > c.consistent || (it.value() == c.consistent && it.key() > c.usual))) {
+        if (it.key() > 0
+            && (it.value() > c.consistent || (it.value() == c.consistent && it.key() > c.usual))) {
             c.consistent = it.value();
             c.usual = it.key();
         }
@@ -341,7 +342,8 @@ TextLayout guessTextLayout(const QString &path)
         if (c.usual == 0)
             continue;
         // The separator the name promises wins when it splits most lines alike.
-        const bool promised = (tsv && separator == QLatin1Char('\t')) || (csv && separator == QLatin1Char(','));
+        const bool promised
+            = (tsv && separator == QLatin1Char('\t')) || (csv && separator == QLatin1Char(','));
         if (promised && c.consistent * 5 >= int(lines.size()) * 4) {
             best = c;
             break;
@@ -360,8 +362,8 @@ TextLayout guessTextLayout(const QString &path)
         }
     }
     const QChar used = layout.delimit == 0 ? QLatin1Char('\t')
-        : layout.delimit == 1                ? QLatin1Char(',')
-                                             : layout.separator.at(0);
+        : layout.delimit == 1              ? QLatin1Char(',')
+                                           : layout.separator.at(0);
     layout.header = firstLineNamesFields(lines.mid(0, 21), used);
     return layout;
 }

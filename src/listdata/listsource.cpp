@@ -806,7 +806,8 @@ bool ListSource::checkEditable()
 
 bool ListSource::isOldOwnList() const
 {
-    return DataUsed && DBType == 0 && m_database && m_database->isReadOnly() && JetReader::isJetFile(DataDBPath);
+    return DataUsed && DBType == 0 && m_database && m_database->isReadOnly()
+        && JetReader::isJetFile(DataDBPath);
 }
 
 QString ListSource::convertedListPath(const QString &original)

@@ -1,10 +1,10 @@
 // The designer's list commands and data view on the real window: the data view follows
 // the list that is linked now, and ends when the list closes or a new design starts; a
 // list command whose window is missing stays disabled.
-#include "designertestsupport.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
+#include "designertestsupport.h"
 #include "document/designfile.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
@@ -210,7 +210,9 @@ void TstDesignerLists::commandsNeedTheirWindows()
     ShownManager manager;
     int combined = 0;
     setListManagerLink(&manager);
-    designerDialogs().fieldCombine = [&](QWidget *) { ++combined; };
+    designerDialogs().fieldCombine = [&](QWidget *) {
+        ++combined;
+    };
     openList(m_listB);
     QVERIFY(w->mnu_DBManage->isEnabled() && w->mnu_FieldLink->isEnabled());
     const int shownByOpening = manager.shown;

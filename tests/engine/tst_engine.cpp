@@ -360,7 +360,8 @@ private slots:
         auto db = makeList("korean.adb", 2);
         QVERIFY(!db->openRecordset("SELECT * FROM [없는표]"));
         QCOMPARE(db->lastError().number, int(DbErr::InputTableNotFound));
-        QVERIFY2(hasHangul(db->lastError().description, "없는표") && db->lastError().description.contains("없는표"),
+        QVERIFY2(hasHangul(db->lastError().description, "없는표")
+                && db->lastError().description.contains("없는표"),
             qPrintable(db->lastError().description));
         QVERIFY(!db->execute("SELEKT * FROM DATA1"));
         QVERIFY2(hasHangul(db->lastError().description), qPrintable(db->lastError().description));

@@ -140,8 +140,8 @@ void tst_ListDialogs::textFormatCloseBoxTakesChoice()
     bool proposed = false;
     whenModal([&](QWidget *w) {
         auto *d = qobject_cast<frmTextformat *>(w);
-        proposed = d->optUser->isChecked() && d->txtSep->text() == QLatin1String(";") && d->txtSep->isEnabled()
-            && d->chkHeader->isChecked();
+        proposed = d->optUser->isChecked() && d->txtSep->text() == QLatin1String(";")
+            && d->txtSep->isEnabled() && d->chkHeader->isChecked();
         d->optComma->setChecked(true);
         d->chkHeader->setChecked(false);
         d->close();

@@ -534,7 +534,8 @@ void tst_ListSource::openErrors_data()
         << "nopick" << 2 << QStringLiteral("알 수 없는 에러입니다.\r\n\r\n") << critical;
     QTest::newRow("unknown kind")
         << "unknown" << 99
-        << QStringLiteral("알 수 없는 에러입니다.\r\n\r\n3170 : 이 파일 형식을 읽는 드라이버(ISAM)를 찾을 수 없습니다.")
+        << QStringLiteral(
+               "알 수 없는 에러입니다.\r\n\r\n3170 : 이 파일 형식을 읽는 드라이버(ISAM)를 찾을 수 없습니다.")
         << critical;
     QTest::newRow("ODBC source not chosen")
         << "odbc" << 18 << QStringLiteral("파일 열기를 취소했습니다.") << int(MessageIcon::Information);
@@ -684,22 +685,29 @@ void tst_ListSource::textLayout_data()
     QTest::addColumn<int>("delimit");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<bool>("header");
-    QTest::newRow("comma, names, UTF-8") << "text/ours_korean_utf8_header.csv" << QByteArray() << 1 << "" << true;
-    QTest::newRow("comma, names, CP949") << "text/ours_korean_cp949_header.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("comma, names, UTF-8")
+        << "text/ours_korean_utf8_header.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("comma, names, CP949")
+        << "text/ours_korean_cp949_header.csv" << QByteArray() << 1 << "" << true;
     QTest::newRow("tab, no names") << "text/ours_korean_noheader.tsv" << QByteArray() << 0 << "" << false;
     QTest::newRow("semicolon, names") << "text/ours_korean_semicolon.csv" << QByteArray() << 2 << ";" << true;
-    QTest::newRow("UTF-16 with a mark") << "text/csvkit_test_utf16_little.csv" << QByteArray() << 1 << "" << true;
-    QTest::newRow("line ends of old Macs") << "text/csvkit_mac_newlines.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("UTF-16 with a mark")
+        << "text/csvkit_test_utf16_little.csv" << QByteArray() << 1 << "" << true;
+    QTest::newRow("line ends of old Macs")
+        << "text/csvkit_mac_newlines.csv" << QByteArray() << 1 << "" << true;
     QTest::newRow("names over longer values")
-        << "ours:a.txt" << QByteArray("이름,주소\n홍길동,서울시 중구 세종대로 110\n임꺽정,부산시 연제구 중앙대로 1001\n")
-        << 1 << "" << true;
-    QTest::newRow("data only") << "ours:b.txt"
-                               << QByteArray("홍길동,서울시 중구\n임꺽정,부산시 동구\n") << 1 << "" << false;
+        << "ours:a.txt"
+        << QByteArray("이름,주소\n홍길동,서울시 중구 세종대로 110\n임꺽정,부산시 연제구 중앙대로 1001\n") << 1
+        << "" << true;
+    QTest::newRow("data only") << "ours:b.txt" << QByteArray("홍길동,서울시 중구\n임꺽정,부산시 동구\n") << 1
+                               << "" << false;
     QTest::newRow("tab file with commas in values")
-        << "ours:c.tsv" << QByteArray("이름\t주소\n홍길동\t서울시, 중구\n임꺽정\t부산시, 동구\n") << 0 << "" << true;
-    QTest::newRow("bars") << "ours:d.txt" << QByteArray("이름|전화\n홍길동|010-1234-5678\n") << 2 << "|" << true;
-    QTest::newRow("quoted commas") << "ours:e.csv"
-                                   << QByteArray("\"김, 철수\",04524\n\"이, 영희\",47545\n") << 1 << "" << false;
+        << "ours:c.tsv" << QByteArray("이름\t주소\n홍길동\t서울시, 중구\n임꺽정\t부산시, 동구\n") << 0 << ""
+        << true;
+    QTest::newRow("bars") << "ours:d.txt" << QByteArray("이름|전화\n홍길동|010-1234-5678\n") << 2 << "|"
+                          << true;
+    QTest::newRow("quoted commas") << "ours:e.csv" << QByteArray("\"김, 철수\",04524\n\"이, 영희\",47545\n")
+                                   << 1 << "" << false;
 }
 
 void tst_ListSource::textLayout()
@@ -1105,8 +1113,8 @@ void tst_ListSource::missingFieldMessage()
     LabelObject barcode;
     barcode.setType(ObjectType::Barcode);
     barcode.Cont = QStringLiteral("굴림,10,{#우편}");
-    TheDesign().Objects = {textObject(QStringLiteral("{#이름} 님")), barcode,
-        textObject(QStringLiteral("{#성명}{#이름}"))};
+    TheDesign().Objects
+        = {textObject(QStringLiteral("{#이름} 님")), barcode, textObject(QStringLiteral("{#성명}{#이름}"))};
     MessageSink sink;
     m_ui.file = fixtures() + QStringLiteral("/text/ours_korean_utf8_header.csv");
     m_ui.filterIndex = 18;
