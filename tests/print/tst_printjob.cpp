@@ -705,6 +705,64 @@ private slots:
         QCOMPARE(sharedScale().ViewScale, 1.0f);
     }
 
+    // ---- paper and preview alike ----
+
+    // A line of width 3 is as thick in the PDF as in the page picture: 0.254 mm, six
+    // pixels at 600 dpi, as a 600 dpi printer draws it.
+    void sameLineWidthsInPdfAndPicture()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        DesignDocument design;
+        design.Sheet = smallSheet();
+        design.Sheet.Cols = 1;
+        design.Sheet.Rows = 1;
+        // A small page keeps the 600 dpi pictures small.
+        design.Sheet.PageWidth = 80;
+        design.Sheet.PageHeight = 70;
+        LabelObject line;
+        line.setType(ObjectType::Line);
+        line.Left = float(5 * TwipsPerMm);
+        line.Top = float(10 * TwipsPerMm);
+        line.Width = float(40 * TwipsPerMm);
+        line.Tag = 2; // along the top edge
+        line.Tag2 = 3;
+        design.Objects << line;
+        // The ink in pixels down a column that crosses the line: its thickness, partly
+        // covered pixels of a smoothed edge counted by their share.
+        auto thickness = [](const QImage &page, int x) {
+            double ink = 0;
+            for (int y = 0; y < page.height(); ++y)
+                ink += (255 - qGray(page.pixel(x, y))) / 255.0;
+            return ink;
+        };
+
+        PrintOptions options;
+        const QString pdf = printPdf(design, options);
+        QVERIFY(!pdf.isEmpty());
+        // The PDF read back at 1200 dpi around the line's middle (30 mm across and down).
+        const QString base = m_dir.filePath(QStringLiteral("lines"));
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("1200"), QStringLiteral("-x"), QStringLiteral("1317"),
+                         QStringLiteral("-y"), QStringLiteral("1317"), QStringLiteral("-W"), QStringLiteral("200"),
+                         QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), pdf, base}),
+            0);
+        const QImage printed(base + QStringLiteral(".png"));
+        QVERIFY(!printed.isNull());
+        const double inPdf = thickness(printed, 100) * 25.4 / 1200;
+
+        QImage picture;
+        PrintOptions pictureOptions;
+        QVERIFY(RenderPreviewPage(&picture, design, pictureOptions, 1, 1.0, 600).ok());
+        // The picture also shows the label's outline, which crosses the column at the
+        // label's top and bottom edges, one pixel each.
+        const double inPicture = (thickness(picture, int(30 * 600 / 25.4)) - 2) * 25.4 / 600;
+        // The reader may move an edge of the PDF's line to a whole pixel.
+        QVERIFY2(std::abs(inPdf - 0.254) < 0.03, qPrintable(QStringLiteral("%1 mm").arg(inPdf)));
+        QVERIFY2(std::abs(inPicture - 0.254) < 0.001, qPrintable(QStringLiteral("%1 mm").arg(inPicture)));
+    }
+
     // ---- the calibration page ----
 
     void marginTestPage()

@@ -887,15 +887,46 @@ private slots:
         QVERIFY(blank(renderOne(unknown, 96, QSize(130, 90))));
     }
 
-    // Pen widths are device pixels, doubled on paper.
+    void penWidth_data()
+    {
+        QTest::addColumn<int>("mode"); // 0 design surface, 1 printer, 2 page picture (preview)
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<float>("viewScale");
+        QTest::addColumn<float>("width"); // the object's pen width
+        QTest::addColumn<int>("pixels"); // the line's thickness on the device
+        QTest::newRow("surface 96 dpi") << 0 << 96 << 1.0f << 3.0f << 3;
+        QTest::newRow("surface 600 dpi") << 0 << 600 << 1.0f << 3.0f << 3;
+        QTest::newRow("surface at 200 %") << 0 << 96 << 2.0f << 3.0f << 3;
+        QTest::newRow("printer 600 dpi") << 1 << 600 << 1.0f << 3.0f << 6;
+        QTest::newRow("printer 1200 dpi") << 1 << 1200 << 1.0f << 3.0f << 12;
+        QTest::newRow("printer 300 dpi") << 1 << 300 << 1.0f << 3.0f << 3;
+        QTest::newRow("printer 1200 dpi, width 1") << 1 << 1200 << 1.0f << 1.0f << 4;
+        QTest::newRow("printer 1200 dpi, width 0") << 1 << 1200 << 1.0f << 0.0f << 2;
+        QTest::newRow("printer 1200 dpi, width 2.4") << 1 << 1200 << 1.0f << 2.4f << 10;
+        QTest::newRow("picture 600 dpi") << 2 << 600 << 1.0f << 3.0f << 6;
+        QTest::newRow("picture 300 dpi") << 2 << 300 << 1.0f << 3.0f << 3;
+        QTest::newRow("picture 600 dpi at half size") << 2 << 600 << 0.5f << 3.0f << 3;
+        QTest::newRow("picture 96 dpi at half size") << 2 << 96 << 0.5f << 3.0f << 1;
+    }
+
+    // A pen width is device pixels on the design surface. On paper it is pixels of a
+    // 600 dpi printer, doubled, whatever the device: a printer, a PDF and the page
+    // picture of the preview all draw a line of width 3 as 0.254 mm.
     void penWidth()
     {
+        QFETCH(int, mode);
+        QFETCH(int, dpi);
+        QFETCH(float, viewScale);
+        QFETCH(float, width);
+        QFETCH(int, pixels);
         StateGuard guard;
-        LabelObject object = shape(ObjectType::Line, tw(10, 600), tw(40, 600), tw(100, 600), 0, 2);
-        object.Tag2 = 3;
-        QCOMPARE(inkBox(renderOne(object, 600, QSize(130, 80))).height(), 3);
-        renderState().PrinterMode = true;
-        QCOMPARE(inkBox(renderOne(object, 600, QSize(130, 80))).height(), 6);
+        renderState().PrinterMode = mode == 1;
+        renderState().MergeMode = mode != 0;
+        sharedScale().ViewScale = viewScale;
+        LabelObject object = shape(ObjectType::Line, tw(10, dpi) / viewScale, tw(40, dpi) / viewScale,
+            tw(100, dpi) / viewScale, 0, 2);
+        object.Tag2 = width;
+        QCOMPARE(inkBox(renderOne(object, dpi, QSize(130, 80))).height(), pixels);
     }
 
     // A drawing at an origin moves everything by it: the print job places labels so.
