@@ -134,6 +134,9 @@ void DesignRuler::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
+    // No sheet, no label to measure.
+    if (!m_form->hasDesign())
+        return;
     const double tpp = m_form->twipsPerPixel();
     const double scale = m_form->viewScale();
     const ScaleValues &values = sharedScale();

@@ -761,7 +761,7 @@ static bool saveDesign(bool pathGiven, const QString &path)
     DesignDocument &doc = TheDesign();
     // Without a file of its own (untitled, or its name was given up in a cancelled
     // open dialog) the design asks for one.
-    if (pathGiven && !path.isEmpty() && !doc.FileTitle.isEmpty() && doc.FileTitle != UntitledFileTitle())
+    if (pathGiven && !path.isEmpty() && doc.FileTitle != UntitledFileTitle())
         doc.FilePath = path;
     else
         AskSaveFileName();

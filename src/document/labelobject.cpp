@@ -1,5 +1,8 @@
 #include "document/labelobject.h"
 
+#include <algorithm>
+#include <cmath>
+
 QColor colorFromValue(qint32 value)
 {
     const quint32 v = quint32(value);
@@ -23,7 +26,12 @@ BarcodeContent splitBarcodeContent(const QString &cont)
     content.fontName = cont.left(first);
     const qsizetype second = cont.indexOf(QLatin1Char(','), first + 1);
     const QString size = second < 0 ? cont.mid(first + 1) : cont.mid(first + 1, second - first - 1);
-    content.fontSize = size.trimmed().toInt();
+    // A number, whole or not ("10.5" from other programs), rounded to whole points with
+    // halves to the even neighbour; anything else is no size.
+    bool ok = false;
+    const double points = size.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(points))
+        content.fontSize = int(std::nearbyint(std::clamp(points, -32768.0, 32767.0)));
     if (second >= 0)
         content.data = cont.mid(second + 1);
     return content;

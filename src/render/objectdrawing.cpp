@@ -43,13 +43,32 @@ void setDeviceScale(const QPaintDevice *device)
     scale.PixelTwipsY = float(TwipsPerInch / dpiY / viewScale);
 }
 
-// The object's pen. Widths are device pixels (twice as many on paper, where pixels
-// are small); styles are the classic pen codes, and as with those pens a dashed style
-// is drawn solid once the line is wider than one pixel.
-QPen objectPen(const LabelObject &object, bool printer)
+// Pens on paper are drawn as a 600 dpi printer draws them, whatever the device: a
+// printer driver that works at 1200 dpi, the PDF and the page picture all give a line
+// the same thickness.
+constexpr double PaperPenDpi = 600.0;
+// Far beyond any line a label needs; keeps a width read from a damaged file in range.
+constexpr double MaxPenPixels = 4096.0;
+
+// The object's pen. On the design surface a width is device pixels. On paper (printing,
+// and the preview's picture of a page) it is pixels of a 600 dpi printer, twice as many
+// as the width says, for the pixels there are small; a width of 0 is one such pixel.
+// Styles are the classic pen codes, and as with those pens a dashed style is drawn
+// solid once the line is wider than one pixel.
+QPen objectPen(const LabelObject &object, bool paper)
 {
-    const int width
-        = std::clamp(devicePixel(printer ? double(object.Tag2) * 2.0 : double(object.Tag2)), 0, 4096);
+    double width;
+    bool thin;
+    if (paper) {
+        const double dots = std::clamp(nearest(double(object.Tag2) * 2.0), 1.0, MaxPenPixels);
+        thin = !(dots > 1); // NaN too
+        const ScaleValues &scale = sharedScale();
+        const double twipsPerPixel = (double(scale.PixelTwipsX) + double(scale.PixelTwipsY)) / 2.0;
+        width = std::min(dots * (TwipsPerInch / PaperPenDpi) / twipsPerPixel, MaxPenPixels);
+    } else {
+        width = std::clamp(devicePixel(object.Tag2), 0, int(MaxPenPixels));
+        thin = width <= 1;
+    }
     Qt::PenStyle style = Qt::SolidLine;
     switch (devicePixel(object.Tag3)) {
     case 1:
@@ -70,7 +89,7 @@ QPen objectPen(const LabelObject &object, bool printer)
     default: // 0 solid, 6 inside frame
         break;
     }
-    if (width > 1 && style != Qt::NoPen)
+    if (!thin && style != Qt::NoPen)
         style = Qt::SolidLine;
     QPen pen(colorFromValue(object.ColorF), width, style);
     pen.setCapStyle(Qt::RoundCap);
@@ -247,7 +266,7 @@ void drawBarcodeObject(QPainter &target, const LabelObject &object, double x0, d
 
 void drawObject(QPainter &target, const LabelObject &object, double x0, double y0, const QRectF &labelRect)
 {
-    const bool printer = renderState().PrinterMode;
+    const bool paper = renderState().onPaper();
     switch (object.type()) {
     case ObjectType::Text:
         DrawTextObject(target, object, labelRect);
@@ -259,16 +278,16 @@ void drawObject(QPainter &target, const LabelObject &object, double x0, double y
         drawBarcodeObject(target, object, x0, y0);
         break;
     case ObjectType::Rectangle:
-        drawRectangle(target, object, shapeCorners(object, x0, y0), objectPen(object, printer));
+        drawRectangle(target, object, shapeCorners(object, x0, y0), objectPen(object, paper));
         break;
     case ObjectType::RoundedRectangle:
-        drawRoundedRectangle(target, object, shapeCorners(object, x0, y0), objectPen(object, printer));
+        drawRoundedRectangle(target, object, shapeCorners(object, x0, y0), objectPen(object, paper));
         break;
     case ObjectType::Ellipse:
-        drawEllipse(target, object, shapeCorners(object, x0, y0), objectPen(object, printer));
+        drawEllipse(target, object, shapeCorners(object, x0, y0), objectPen(object, paper));
         break;
     case ObjectType::Line:
-        drawLine(target, object, x0, y0, objectPen(object, printer));
+        drawLine(target, object, x0, y0, objectPen(object, paper));
         break;
     }
     // Nothing of one object's pen or fill carries over to the next.

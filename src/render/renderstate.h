@@ -16,9 +16,12 @@ struct RenderState
     // Labels are being printed or previewed: no label face, the label's right edge
     // limits the width of text lines.
     bool MergeMode = false;
-    // Drawing on the printer's page: pens twice as wide, design-only pictures and the
-    // disc outline left out.
+    // Drawing on the printer's page: design-only pictures and the disc outline left out.
     bool PrinterMode = false;
+
+    // The drawing is a page as it comes out on paper: printed, or the preview's picture
+    // of it. Pens then have the widths they have on paper.
+    bool onPaper() const { return PrinterMode || MergeMode; }
 };
 RenderState &renderState();
 

@@ -4,39 +4,36 @@
 #include "document/scalevalues.h"
 #include "render/renderstate.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 namespace {
 
 // Degrees to radians, the factor the stored angles were always converted with.
 constexpr double RadiansPerDegree = 0.017453288659453392;
+// Fonts are measured at this size in pixels and every other size is scaled from it:
+// large enough that the measure's own rounding is lost, the same on every device.
+constexpr double ReferencePixels = 2048.0;
 // Far beyond any label font; keeps a run-away size from rasterising a glyph the size
 // of a house.
-constexpr int MaxFontPixels = 16384;
+constexpr double MaxFontPixels = 16384.0;
+// Sizes beyond any label; a size read from a damaged file stays a number.
+constexpr double MaxPoints = 16384.0;
 // The factor of a line that cannot fit at all (it starts past the label's edge): every
 // font drops to its smallest size.
 constexpr double MaxShrink = 1.0e6;
+// Fonts measured so far; a design uses a handful, and a pathological file cannot grow
+// the cache for ever.
+constexpr qsizetype MaxCachedFonts = 64;
 
-// Pixels of a font of the given size in points on a device whose pixel is
-// twipsPerPixel twips (a point is 20 twips). At least one pixel: a zero height would
-// mean "any size" to a font engine.
-int fontPixels(double points, double twipsPerPixel)
-{
-    const double px = nearest(points * 20.0 / twipsPerPixel);
-    if (!(px >= 1))
-        return 1;
-    return px > MaxFontPixels ? MaxFontPixels : int(px);
-}
-
-QFont makeFont(const QString &family, int pixels, bool bold, bool italic)
+QFont baseFont(const QString &family, bool bold, bool italic)
 {
     QFont font(family);
-    font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
     // Characters are measured one by one while wrapping; kerning would make the sum
@@ -44,7 +41,113 @@ QFont makeFont(const QString &family, int pixels, bool bold, bool italic)
     font.setKerning(false);
     // Hangul and Latin need no shaping; skipping it halves the cost of drawing a run.
     font.setStyleStrategy(QFont::PreferNoShaping);
+    // The glyphs' design widths, not widths rounded to the pixels of one size, so that
+    // what is drawn has the widths the layout measured.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// The design measures of one font (name, bold, italic), at the reference size.
+class DesignFont
+{
+public:
+    DesignFont(const QString &family, bool bold, bool italic) : m_metrics(referenceFont(family, bold, italic))
+    {
+        m_height = m_metrics.height();
+        m_ascent = m_metrics.ascent();
+    }
+
+    double height() const { return m_height; }
+    double ascent() const { return m_ascent; }
+
+    // The advance of the text, the sum of its characters' advances.
+    double advance(QStringView text)
+    {
+        double sum = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                sum += advanceOf(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+                ++i;
+            } else {
+                sum += advanceOf(c.unicode(), text.mid(i, 1));
+            }
+        }
+        return sum;
+    }
+
+private:
+    static QFont referenceFont(const QString &family, bool bold, bool italic)
+    {
+        QFont font = baseFont(family, bold, italic);
+        font.setPixelSize(int(ReferencePixels));
+        return font;
+    }
+
+    double advanceOf(char32_t code, QStringView character)
+    {
+        const auto known = m_advances.constFind(code);
+        if (known != m_advances.constEnd())
+            return *known;
+        const double width = character.size() == 1 ? m_metrics.horizontalAdvance(character[0])
+                                                   : m_metrics.horizontalAdvance(character.toString());
+        m_advances.insert(code, width);
+        return width;
+    }
+
+    QFontMetricsF m_metrics;
+    double m_height = 0;
+    double m_ascent = 0;
+    QHash<char32_t, double> m_advances;
+};
+
+DesignFont &designFont(const QString &family, bool bold, bool italic)
+{
+    static QHash<QString, std::shared_ptr<DesignFont>> fonts;
+    // Runs in a row mostly share their font.
+    static QString lastFamily;
+    static bool lastBold = false;
+    static bool lastItalic = false;
+    static std::shared_ptr<DesignFont> last;
+    if (last && bold == lastBold && italic == lastItalic && family == lastFamily)
+        return *last;
+    if (fonts.size() >= MaxCachedFonts)
+        fonts.clear();
+    std::shared_ptr<DesignFont> &slot
+        = fonts[family + QLatin1Char(bold ? 'B' : 'b') + QLatin1Char(italic ? 'I' : 'i')];
+    if (!slot)
+        slot = std::make_shared<DesignFont>(family, bold, italic);
+    lastFamily = family;
+    lastBold = bold;
+    lastItalic = italic;
+    last = slot;
+    return *slot;
+}
+
+DesignFont &designFont(const TextRun &run)
+{
+    return designFont(run.FontName, run.Bold, run.Italic);
+}
+
+// A size in points as it is drawn: at least 1 (also for a size that is no number), and
+// never beyond any label.
+double pointsAtLeastOne(double points)
+{
+    return points > 1 ? std::min(points, MaxPoints) : 1.0;
+}
+
+// Twips at 100 % of one reference pixel for a font of the given size in points (a
+// point is 20 twips).
+double twipsPerReferencePixel(double points)
+{
+    return points * 20.0 / ReferencePixels;
+}
+
+// Whether a width fits an available width. Sums of the same widths taken in another
+// order may differ in their last bits; that must not shrink a line that fits.
+bool fits(double width, double available)
+{
+    return width <= available + 1e-9 * std::max(1.0, std::abs(available));
 }
 
 // One character: a code point, so that a pair of surrogates is never split.
@@ -53,11 +156,10 @@ qsizetype characterLength(const QString &text, qsizetype at)
     return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
 }
 
-int advance(const QFontMetrics &metrics, const QString &text, qsizetype at, qsizetype length)
+// Digits and Latin letters make up numbers and words that wrapping keeps whole.
+bool isWordCharacter(QChar c)
 {
-    if (length == 1)
-        return metrics.horizontalAdvance(text[at]);
-    return metrics.horizontalAdvance(text.mid(at, length));
+    return c.isDigit() || (c.isLetter() && c.script() == QChar::Script_Latin);
 }
 
 // Alignment of a line from the character that starts it: "1" right, other non-zero
@@ -70,242 +172,318 @@ int alignmentOf(QChar c)
     return digit == 0 ? 0 : (digit == 1 ? 1 : 2);
 }
 
-void drawRun(QPainter &target, int x, int y, double angle, const QString &text)
+// The characters of all runs in order, as the line breaking reads them.
+struct Cell
 {
-    const int ascent = target.fontMetrics().ascent();
-    if (angle == 0) {
-        target.drawText(QPoint(x, y + ascent), text);
-        return;
+    enum Kind {
+        Character,
+        LineFeed,
+        Alignment, // the digit after a line feed: the next line's alignment, not drawn
+        Skipped, // a carriage return
+    };
+    Kind kind = Character;
+    int run = 0;
+    qsizetype at = 0; // in the run's text
+    qsizetype length = 1;
+    double width = 0; // twips at the run's size, when wrapping
+    bool word = false;
+};
+
+// The line breaking: where each line ends and how.
+struct Break
+{
+    qsizetype cell = 0; // the line feed, or the first character of the next line
+    bool lineFeed = false;
+};
+
+QList<Break> findBreaks(const QList<Cell> &cells, const QList<TextRun> &runs, double limit, bool wrap)
+{
+    QList<Break> breaks;
+    qsizetype begin = 0;
+    double width = 0;
+    bool hasCharacters = false;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const Cell &cell = cells[i];
+        if (cell.kind == Cell::LineFeed) {
+            breaks.append({i, true});
+            begin = i + 1;
+            width = 0;
+            hasCharacters = false;
+            continue;
+        }
+        if (cell.kind != Cell::Character)
+            continue;
+        if (wrap) {
+            width += cell.width;
+            // Bold text is measured wider than it prints; it may run a little further.
+            const double k = runs[cell.run].Bold ? 0.9 : 1.0;
+            // A character wider than the box stays alone on its line rather than
+            // pushing empty lines forever.
+            if (hasCharacters && k * width > limit) {
+                qsizetype at = i;
+                // A number or a Latin word moves to the next line whole, when the line
+                // has another place to break; otherwise it breaks like any text.
+                if (cell.word) {
+                    qsizetype start = i;
+                    for (qsizetype j = i - 1; j >= begin; --j) {
+                        if (cells[j].kind == Cell::Skipped)
+                            continue;
+                        if (cells[j].kind != Cell::Character || !cells[j].word)
+                            break;
+                        start = j;
+                    }
+                    const bool before = std::any_of(cells.begin() + begin, cells.begin() + start,
+                        [](const Cell &c) { return c.kind == Cell::Character; });
+                    if (before)
+                        at = start;
+                }
+                breaks.append({at, false});
+                begin = at;
+                width = 0;
+                hasCharacters = false;
+                i = at - 1; // the next line starts with the character at the break
+                continue;
+            }
+        }
+        hasCharacters = true;
     }
-    // The run turns about its top-left corner, counter-clockwise on the page.
-    const QTransform saved = target.worldTransform();
-    target.translate(x, y);
-    target.rotate(-angle);
-    target.drawText(QPoint(0, ascent), text);
-    target.setWorldTransform(saved);
+    return breaks;
+}
+
+// The font measures a line is placed with, at the runs' own sizes.
+struct LineMeasure
+{
+    double natural = 0;
+    double tallest = 0;
+};
+
+LineMeasure measureLine(const QList<TextRun> &runs)
+{
+    LineMeasure m;
+    for (const TextRun &run : runs) {
+        const TextExtent extent = MeasureText(run, run.RunText, RunPoints(run));
+        m.natural += extent.width;
+        m.tallest = std::max(m.tallest, extent.height);
+    }
+    return m;
+}
+
+// Places one line whose start is (x, y) in twips.
+PlacedLine placeLine(const LabelObject &object, const QRectF &labelRect, const TextDevice &device, double x,
+    double y, const TextLine &line)
+{
+    PlacedLine placed;
+    placed.height = line.height;
+    placed.alignment = line.alignment;
+    const LineMeasure m = measureLine(line.runs);
+    placed.naturalWidth = m.natural;
+
+    double available = object.Width;
+    if (device.limitToLabel)
+        available = std::min(available, labelRect.right() - x);
+    const double factor = ShrinkFactor(available, m.natural, line.runs);
+    placed.shrink = factor;
+
+    // A line that had to shrink starts at its start whatever its alignment.
+    double offset = 0;
+    if (line.alignment != 0 && factor <= 1 && object.Width > m.natural)
+        offset = (object.Width - m.natural) * (line.alignment == 1 ? 1.0 : 0.5);
+
+    const double ptx = device.pixelTwipsX;
+    const double pty = device.pixelTwipsY;
+    const bool turned = object.Tag != 0;
+    const double a = object.Tag * RadiansPerDegree;
+    const double sinA = turned ? std::sin(a) : 0.0;
+    const double cosA = turned ? std::cos(a) : 1.0;
+    double penX = turned ? x : x + offset;
+    double penY = y;
+    for (const TextRun &run : line.runs) {
+        PlacedRun r;
+        r.run = run;
+        r.points = pointsAtLeastOne(double(run.FontSize) / factor);
+        const TextExtent extent = MeasureText(run, run.RunText, r.points);
+        // Smaller runs sit lower: all runs of a line share its bottom.
+        const double drop = m.tallest - extent.height;
+        if (!turned) {
+            r.x = penX;
+            r.y = nearest(y + drop);
+            penX = nearest(penX + extent.width);
+        } else {
+            r.x = nearest(penX + sinA * drop);
+            r.y = nearest(penY + cosA * drop);
+            if (offset != 0) {
+                r.x += offset * cosA;
+                r.y -= offset * sinA;
+            }
+            // Runs follow one another along the turned baseline.
+            penX = nearest(penX + cosA * extent.width);
+            penY = nearest(penY - sinA * extent.width);
+        }
+        r.device = QPoint(devicePixel(r.x / ptx), devicePixel(r.y / pty));
+        placed.runs.append(std::move(r));
+    }
+    return placed;
 }
 
 } // namespace
 
-void ApplyRunFont(QPainter &target, const TextRun &run)
+double RunPoints(const TextRun &run)
 {
-    const ScaleValues &scale = sharedScale();
-    const double points = std::max(double(run.FontSize), 1.0) * scale.ViewScale;
-    target.setFont(makeFont(
-        run.FontName, fontPixels(points, double(scale.PixelTwipsY) * scale.ViewScale), run.Bold, run.Italic));
+    return pointsAtLeastOne(run.FontSize);
 }
 
-QFont CreateRunFont(QPainter &target, const TextRun &run, double factor)
+TextExtent MeasureText(const TextRun &run, QStringView text, double points)
 {
-    const ScaleValues &scale = sharedScale();
-    const double size = std::max(double(run.FontSize) / factor, 1.0);
-    QFont font = makeFont(run.FontName, fontPixels(size, scale.PixelTwipsY), run.Bold, run.Italic);
-    font.setUnderline(run.Underline);
-    font.setStrikeOut(run.StrikeOut);
-    const QFont previous = target.font();
-    target.setFont(font);
-    return previous;
+    DesignFont &font = designFont(run);
+    const double scale = twipsPerReferencePixel(points);
+    return TextExtent {text.isEmpty() ? 0.0 : font.advance(text) * scale, font.height() * scale};
 }
 
-TextExtent MeasureText(QPainter &target, const QString &text)
+double ShrinkFactor(double available, double natural, const QList<TextRun> &runs)
 {
-    const QFontMetrics metrics = target.fontMetrics();
-    return TextExtent {text.isEmpty() ? 0 : metrics.horizontalAdvance(text), metrics.height()};
-}
-
-double ShrinkFactor(double available, double natural, const QList<TextRun> &runs, QPainter &target)
-{
-    if (available >= natural)
+    if (fits(natural, available))
         return 1;
     if (!(available > 0))
         return MaxShrink;
-    const ScaleValues &scale = sharedScale();
     double factor = natural / available;
-    // The fonts come in whole pixels, so the first guess may still be too wide; three
-    // steps of 5 % settle it.
+    // Three steps of 5 % at most settle a line that still does not fit. Design widths
+    // scale with the size, so the first step always does; it is a margin the line has
+    // always had.
     for (int step = 0; step < 3; ++step) {
         double width = 0;
-        for (const TextRun &run : runs) {
-            if (run.RunText.isEmpty())
-                continue;
-            const double points = double(run.FontSize) * scale.ViewScale / factor;
-            const QFont font = makeFont(run.FontName,
-                fontPixels(points, double(scale.PixelTwipsY) * scale.ViewScale), run.Bold, run.Italic);
-            width += QFontMetrics(font, target.device()).horizontalAdvance(run.RunText);
-        }
+        for (const TextRun &run : runs)
+            width += MeasureText(run, run.RunText, RunPoints(run) / factor).width;
         factor *= 1.05;
-        if (width <= available)
+        if (fits(width, available))
             break;
     }
     return factor;
 }
 
-QList<TextLine> LayoutTextLines(QPainter &target, const LabelObject &object, const QList<TextRun> &runs)
+RunFont CreateRunFont(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
 {
-    const ScaleValues &scale = sharedScale();
+    // The run's size in the device's pixels; the font comes in whole pixels near it
+    // and the scale makes up the rest.
+    const double twips = points * 20.0;
+    const double exact = std::min(twips / std::min(pixelTwipsX, pixelTwipsY), MaxFontPixels);
+    const double pixels = std::clamp(nearest(exact), 1.0, MaxFontPixels);
+    RunFont f;
+    f.font = baseFont(run.FontName, run.Bold, run.Italic);
+    f.font.setPixelSize(int(pixels));
+    f.font.setUnderline(run.Underline);
+    f.font.setStrikeOut(run.StrikeOut);
+    f.twipsPerPixel = twips / pixels;
+    if (!(exact > 0) || !std::isfinite(f.twipsPerPixel))
+        f.twipsPerPixel = 0;
+    else if (exact >= MaxFontPixels)
+        f.twipsPerPixel = MaxFontPixels * std::min(pixelTwipsX, pixelTwipsY) / pixels;
+    f.ascent = designFont(run).ascent() * pixels / ReferencePixels;
+    return f;
+}
+
+QList<TextLine> LayoutTextLines(const LabelObject &object, const QList<TextRun> &runs)
+{
     const bool wrap = object.Tag2 != 0;
-    // The test is made at 100 %, so a text breaks the same way at every zoom.
-    const double limit = double(object.Width) / scale.ViewScale;
-    const double twipsPerPixel100 = double(scale.PixelTwipsY) * scale.ViewScale;
 
-    QList<TextLine> lines;
-    TextLine line;
-    line.alignment = object.Cont.isEmpty() ? 0 : alignmentOf(object.Cont[0]);
+    // The characters of all runs, and where each run starts among them.
+    QList<Cell> cells;
+    QList<qsizetype> runStart;
+    runStart.reserve(runs.size());
     bool alignmentPending = false; // the character after a line feed is the next line's digit
-    bool lineHasCharacters = false;
-    double width = 0; // unscaled device pixels of the line so far
-
-    for (const TextRun &run : runs) {
-        ApplyRunFont(target, run);
-        const int heightA = MeasureText(target, QStringLiteral("A")).height;
-        line.height = std::max(line.height, heightA);
-        TextRun piece = run;
-        piece.RunText.clear();
-        line.runs.append(piece);
-
-        auto startLine = [&](int alignment) {
-            lines.append(std::move(line));
-            line = TextLine();
-            line.height = heightA;
-            line.alignment = alignment;
-            line.runs.append(piece);
-            width = 0;
-            lineHasCharacters = false;
-        };
-
-        std::optional<QFontMetrics> metrics100;
-        if (wrap)
-            metrics100.emplace(
-                makeFont(run.FontName, fontPixels(std::max(double(run.FontSize), 1.0), twipsPerPixel100),
-                    run.Bold, run.Italic),
-                target.device());
-        // Bold text is measured wider than it prints; it may run a little further.
-        const double k = run.Bold ? 0.9 : 1.0;
-
+    for (int r = 0; r < runs.size(); ++r) {
+        const TextRun &run = runs[r];
+        runStart.append(cells.size());
         const QString &text = run.RunText;
+        // Widths at 100 % and the run's own size: the same at every zoom.
+        DesignFont &font = designFont(run);
+        const double scale = twipsPerReferencePixel(RunPoints(run));
         for (qsizetype i = 0; i < text.size();) {
-            const qsizetype length = characterLength(text, i);
-            const qsizetype at = i;
-            i += length;
-            const QChar c = text[at];
+            Cell cell;
+            cell.run = r;
+            cell.at = i;
+            cell.length = characterLength(text, i);
+            i += cell.length;
+            const QChar c = text[cell.at];
             if (alignmentPending) {
-                line.alignment = alignmentOf(c);
+                cell.kind = Cell::Alignment;
                 alignmentPending = false;
-                continue;
-            }
-            if (c == QLatin1Char('\n')) {
-                startLine(0);
+            } else if (c == QLatin1Char('\n')) {
+                cell.kind = Cell::LineFeed;
                 alignmentPending = true;
-                continue;
+            } else if (c == QLatin1Char('\r')) {
+                cell.kind = Cell::Skipped;
+            } else {
+                cell.word = isWordCharacter(c);
+                if (wrap)
+                    cell.width = font.advance(QStringView(text).mid(cell.at, cell.length)) * scale;
             }
-            if (c == QLatin1Char('\r'))
-                continue;
-            if (wrap) {
-                const int w = advance(*metrics100, text, at, length);
-                width += w;
-                // A character wider than the box stays alone on its line rather than
-                // pushing empty lines forever.
-                if (lineHasCharacters && k * width * scale.PixelTwipsX > limit) {
-                    startLine(line.alignment);
-                    width = w;
-                }
-            }
-            line.runs.last().RunText.append(text.constData() + at, length);
-            lineHasCharacters = true;
+            cells.append(cell);
         }
     }
-    lines.append(std::move(line));
+
+    QList<Break> breaks = findBreaks(cells, runs, object.Width, wrap);
+    breaks.append({cells.size(), false}); // the end of the text ends the last line
+
+    // Each line holds the run in force where it starts, and every run that starts up to
+    // and including its break: a run that starts with the character that wraps is
+    // begun in the line before, as the drawing always had it.
+    QList<TextLine> lines;
+    lines.reserve(breaks.size());
+    qsizetype begin = 0;
+    qsizetype previousBreak = -1;
+    int alignment = object.Cont.isEmpty() ? 0 : alignmentOf(object.Cont[0]);
+    for (const Break &b : breaks) {
+        TextLine line;
+        line.alignment = alignment;
+        QList<int> indexes; // the line's runs, in order
+        if (previousBreak >= 0)
+            indexes.append(cells[previousBreak].run);
+        for (int r = 0; r < runs.size(); ++r)
+            if (runStart[r] > previousBreak && runStart[r] <= b.cell
+                && (indexes.isEmpty() || r > indexes.last()))
+                indexes.append(r);
+        for (int r : indexes) {
+            TextRun piece = runs[r];
+            piece.RunText.clear();
+            line.runs.append(piece);
+            line.height
+                = std::max(line.height, MeasureText(runs[r], QStringView(), RunPoints(runs[r])).height);
+        }
+        for (qsizetype i = begin; i < b.cell; ++i) {
+            const Cell &cell = cells[i];
+            if (cell.kind == Cell::Alignment) {
+                line.alignment = alignmentOf(runs[cell.run].RunText[cell.at]);
+            } else if (cell.kind == Cell::Character) {
+                const qsizetype slot = indexes.indexOf(cell.run);
+                line.runs[slot].RunText.append(runs[cell.run].RunText.constData() + cell.at, cell.length);
+            }
+        }
+        // After a line feed the next line is left-aligned unless its digit says
+        // otherwise; after a wrap the alignment stays.
+        alignment = b.lineFeed ? 0 : line.alignment;
+        lines.append(std::move(line));
+        begin = b.lineFeed ? b.cell + 1 : b.cell;
+        previousBreak = b.cell;
+        if (previousBreak >= cells.size())
+            break;
+    }
     return lines;
 }
 
-bool DrawTextLine(QPainter &target, const LabelObject &object, const QRectF &labelRect, double x, double y,
-    const QList<TextRun> &runs, int alignment)
+TextLayout LayoutTextObject(const LabelObject &object, const QRectF &labelRect, const TextDevice &device)
 {
-    if (!target.isActive())
-        return true;
-    const ScaleValues &scale = sharedScale();
-    const double ptx = scale.PixelTwipsX;
-    const double pty = scale.PixelTwipsY;
-
-    double natural = 0;
-    int tallest = 0;
-    for (const TextRun &run : runs) {
-        ApplyRunFont(target, run);
-        const TextExtent extent = MeasureText(target, run.RunText);
-        natural += extent.width;
-        tallest = std::max(tallest, extent.height);
-    }
-
-    double available = object.Width;
-    if (renderState().MergeMode)
-        available = std::min(available, labelRect.right() - x);
-    const double factor = ShrinkFactor(available / ptx, natural, runs, target);
-
-    // A line that had to shrink starts at its start whatever its alignment.
-    double offset = 0;
-    if (alignment != 0 && factor <= 1 && object.Width > natural * ptx)
-        offset = (object.Width - natural * ptx) * (alignment == 1 ? 1.0 : 0.5);
-
-    const QPen savedPen = target.pen();
-    const double angle = object.Tag;
-    if (object.Tag == 0) {
-        double penX = x + offset;
-        for (const TextRun &run : runs) {
-            target.setPen(colorFromValue(run.RunColor));
-            const QFont previous = CreateRunFont(target, run, factor);
-            const TextExtent extent = MeasureText(target, run.RunText);
-            // Smaller runs sit lower: all runs of a line share its bottom.
-            const double top = nearest(y + (tallest - extent.height) * pty);
-            if (!run.RunText.isEmpty())
-                drawRun(target, devicePixel(penX / ptx), devicePixel(top / pty), 0, run.RunText);
-            penX = nearest(penX + extent.width * ptx);
-            target.setFont(previous);
-        }
-    } else {
-        const double a = angle * RadiansPerDegree;
-        const double sinA = std::sin(a);
-        const double cosA = std::cos(a);
-        double penX = x;
-        double penY = y;
-        for (const TextRun &run : runs) {
-            target.setPen(colorFromValue(run.RunColor));
-            const QFont previous = CreateRunFont(target, run, factor);
-            const TextExtent extent = MeasureText(target, run.RunText);
-            const double drop = (tallest - extent.height) * pty;
-            double drawX = nearest(penX + sinA * drop);
-            double drawY = nearest(penY + cosA * drop);
-            if (offset != 0) {
-                drawX += offset * cosA;
-                drawY -= offset * sinA;
-            }
-            // Runs follow one another along the turned baseline.
-            penX = nearest(penX + cosA * extent.width * ptx);
-            penY = nearest(penY - sinA * extent.width * pty);
-            if (!run.RunText.isEmpty())
-                drawRun(target, devicePixel(drawX / ptx), devicePixel(drawY / pty), angle, run.RunText);
-            target.setFont(previous);
-        }
-    }
-    target.setPen(savedPen);
-    return false;
-}
-
-void DrawTextObject(QPainter &target, const LabelObject &object, const QRectF &labelRect)
-{
-    if (object.Cont.isEmpty() || !target.isActive())
-        return;
+    TextLayout layout;
+    layout.angle = object.Tag;
+    if (object.Cont.isEmpty())
+        return layout;
     QList<TextRun> runs;
     if (ParseTextRuns(object.Cont, runs) < 0)
-        return;
+        return layout;
 
-    const ScaleValues &scale = sharedScale();
-    const double pty = scale.PixelTwipsY;
-    const QFont savedFont = target.font();
-
-    const QList<TextLine> lines = LayoutTextLines(target, object, runs);
+    const QList<TextLine> lines = LayoutTextLines(object, runs);
     double textHeight = 0;
     for (const TextLine &line : lines)
-        textHeight += line.height * pty;
+        textHeight += line.height;
     const qsizetype breaks = lines.size() - 1;
 
     // Vertical alignment: 0 top, 1 middle, 2 bottom, 3 spread the lines over the box.
@@ -340,19 +518,68 @@ void DrawTextObject(QPainter &target, const LabelObject &object, const QRectF &l
 
     double bottom = 0; // of the current line, from the top of the text
     for (const TextLine &line : lines) {
-        const double lineHeight = line.height * pty;
-        bottom += lineHeight;
+        bottom += line.height;
         // A line whose bottom falls below the box is not drawn, nor any after it.
         if (bottom > object.Height)
             break;
-        if (DrawTextLine(target, object, labelRect, x, y, line.runs, line.alignment))
-            break;
+        layout.lines.append(placeLine(object, labelRect, device, x, y, line));
         if (!turned) {
-            y += lineHeight + spread;
+            y += line.height + spread;
         } else {
-            y = nearest(y + cosA * lineHeight);
-            x = nearest(x + sinA * lineHeight);
+            y = nearest(y + cosA * line.height);
+            x = nearest(x + sinA * line.height);
         }
     }
+    return layout;
+}
+
+bool DrawTextLine(
+    QPainter &target, const TextLayout &layout, const PlacedLine &line, const TextDevice &device)
+{
+    if (!target.isActive())
+        return true;
+    const QTransform saved = target.worldTransform();
+    for (const PlacedRun &r : line.runs) {
+        if (r.run.RunText.isEmpty())
+            continue;
+        const RunFont font = CreateRunFont(r.run, r.points, device.pixelTwipsX, device.pixelTwipsY);
+        if (!(font.twipsPerPixel > 0))
+            continue;
+        // From the run's corner on the device, through twips (where the text turns),
+        // to the font's own pixels.
+        QTransform t = saved;
+        t.translate(r.device.x(), r.device.y());
+        t.scale(1.0 / device.pixelTwipsX, 1.0 / device.pixelTwipsY);
+        if (layout.angle != 0)
+            t.rotate(-layout.angle); // counter-clockwise on the page
+        t.scale(font.twipsPerPixel, font.twipsPerPixel);
+        target.setWorldTransform(t);
+        target.setPen(colorFromValue(r.run.RunColor));
+        target.setFont(font.font);
+        target.drawText(QPointF(0, font.ascent), r.run.RunText);
+    }
+    target.setWorldTransform(saved);
+    return false;
+}
+
+void DrawTextObject(QPainter &target, const LabelObject &object, const QRectF &labelRect)
+{
+    if (object.Cont.isEmpty() || !target.isActive())
+        return;
+    const ScaleValues &scale = sharedScale();
+    TextDevice device;
+    device.pixelTwipsX = scale.PixelTwipsX;
+    device.pixelTwipsY = scale.PixelTwipsY;
+    device.limitToLabel = renderState().MergeMode;
+    if (!(device.pixelTwipsX > 0) || !(device.pixelTwipsY > 0))
+        return;
+    const TextLayout layout = LayoutTextObject(object, labelRect, device);
+
+    const QFont savedFont = target.font();
+    const QPen savedPen = target.pen();
+    for (const PlacedLine &line : layout.lines)
+        if (DrawTextLine(target, layout, line, device))
+            break;
+    target.setPen(savedPen);
     target.setFont(savedFont);
 }

@@ -1,7 +1,9 @@
+#include "document/designdocument.h"
 #include "document/scalevalues.h"
 #include "render/barcodedata.h"
 #include "render/barcodedrawing.h"
 #include "render/barcodeengine.h"
+#include "render/objectdrawing.h"
 #include "render/renderstate.h"
 #include "shell/barcodetypes.h"
 
@@ -218,12 +220,17 @@ public:
     {
         ++pixmaps;
     }
-    void drawTextItem(const QPointF &, const QTextItem &item) override { texts.append(item.text()); }
+    void drawTextItem(const QPointF &, const QTextItem &item) override
+    {
+        texts.append(item.text());
+        fonts.append(item.font());
+    }
     Type type() const override { return QPaintEngine::User; }
 
     QList<QRectF> rects;
     QList<QPainterPath> paths;
     QStringList texts;
+    QList<QFont> fonts;
     int polygons = 0;
     int pixmaps = 0;
 };
@@ -314,6 +321,8 @@ private slots:
     void textOptions();
     void pdfGetsVectors();
     void rendererDrawsThroughEngine();
+    void fontSizeOfObject_data();
+    void fontSizeOfObject();
 };
 
 void tst_Barcode::initTestCase()
@@ -809,6 +818,63 @@ void tst_Barcode::rendererDrawsThroughEngine()
         QVERIFY(!inkBounds(image).isNull());
     else
         QCOMPARE(decode(image), QStringList {"CODE-39:ABCX"});
+}
+
+void tst_Barcode::fontSizeOfObject_data()
+{
+    QTest::addColumn<QString>("size"); // as the object's content holds it
+    QTest::addColumn<int>("points"); // -1: no text
+    QTest::newRow("whole") << "10" << 10;
+    QTest::newRow("half, to the even neighbour") << "10.5" << 10;
+    QTest::newRow("half, up to the even neighbour") << "11.5" << 12;
+    QTest::newRow("fraction") << "8.7" << 9;
+    QTest::newRow("blanks") << " 9 " << 9;
+    QTest::newRow("not a number") << "크게" << -1;
+}
+
+// The font size in a barcode object's content is read as a number and rounded: a size
+// written with a fraction keeps the barcode's text.
+void tst_Barcode::fontSizeOfObject()
+{
+    QFETCH(QString, size);
+    QFETCH(int, points);
+    installBarcodeDrawer();
+    renderState().PrinterMode = true;
+    struct Drawn
+    {
+        QStringList texts;
+        QList<QFont> fonts;
+    };
+    auto draw = [](const QString &sizeText) {
+        DesignDocument design;
+        design.Sheet.Width = 80;
+        design.Sheet.Height = 40;
+        LabelObject barcode;
+        barcode.setType(ObjectType::Barcode);
+        barcode.Left = float(BoxLeftMm * TwipsPerMm);
+        barcode.Top = float(BoxTopMm * TwipsPerMm);
+        barcode.Width = float(BoxWidthMm * TwipsPerMm);
+        barcode.Height = float(BoxHeightMm * TwipsPerMm);
+        barcode.Tag = Code128B;
+        barcode.Tag2 = 1; // show the text
+        barcode.Cont = FontName + u',' + sizeText + QStringLiteral(",SOLBIT");
+        design.Objects << barcode;
+        RecordingDevice device(300);
+        QPainter painter(&device);
+        DrawLabelObjects(painter, design, -1, 0, 0, false);
+        painter.end();
+        return Drawn {device.recorded().texts, device.recorded().fonts};
+    };
+    const Drawn drawn = draw(size);
+    const Drawn whole = draw(QString::number(points));
+    setBarcodeDrawer({});
+    if (points < 0) {
+        QCOMPARE(drawn.texts, QStringList());
+        return;
+    }
+    QCOMPARE(drawn.texts, QStringList {"SOLBIT"});
+    QCOMPARE(whole.texts, QStringList {"SOLBIT"});
+    QCOMPARE(drawn.fonts.first().pointSizeF(), whole.fonts.first().pointSizeF());
 }
 
 QTEST_MAIN(tst_Barcode)

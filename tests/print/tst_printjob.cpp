@@ -705,6 +705,138 @@ private slots:
         QCOMPARE(sharedScale().ViewScale, 1.0f);
     }
 
+    // ---- paper and preview alike ----
+
+    // A wrapped address breaks into the same lines in the PDF as in the preview's page
+    // picture, in boxes of many widths.
+    void sameLinesInPdfAndPreview()
+    {
+        DesignDocument design;
+        design.Sheet = smallSheet();
+        design.Sheet.Cols = 1;
+        design.Sheet.Rows = 1;
+        design.Sheet.LeftMargin = 10;
+        design.Sheet.TopMargin = 10;
+        design.Sheet.Width = 180;
+        design.Sheet.Height = 270;
+        const int objects = 10;
+        for (int i = 0; i < objects; ++i) {
+            LabelObject text;
+            text.setType(ObjectType::Text);
+            text.Left = float(5 * TwipsPerMm);
+            text.Top = float((5 + 25 * i) * TwipsPerMm);
+            text.Width = float((24 + 1.3 * i) * TwipsPerMm);
+            text.Height = float(20 * TwipsPerMm);
+            text.Tag2 = 1;
+            text.Cont = QStringLiteral("0{&굴림,10,bius,0}부산광역시 연제구 중앙대로 1001 (거제동)");
+            design.Objects << text;
+        }
+        // Lines of each object: texts whose tops lie within its box (or just above its
+        // top edge), in order.
+        auto objectOf = [](double yMm) {
+            return int(std::floor((yMm - 10 - 5 + 2.5) / 25.0));
+        };
+        QList<QStringList> pdfLines(objects), previewLines(objects);
+        auto add = [](QStringList &lines, double &lastY, double yMm, const QString &text) {
+            if (lines.isEmpty() || std::abs(yMm - lastY) > 1.0)
+                lines << QString();
+            lines.last() += QString(text).remove(u' ');
+            lastY = yMm;
+        };
+
+        PrintOptions options;
+        const QString pdf = printPdf(design, options);
+        QVERIFY(!pdf.isEmpty());
+        QList<double> lastY(objects, -100);
+        for (const Word &w : pdfWords(pdf)) {
+            const int i = objectOf(w.y);
+            QVERIFY2(
+                i >= 0 && i < objects, qPrintable(QStringLiteral("PDF: %1 at %2 mm").arg(w.text).arg(w.y)));
+            add(pdfLines[i], lastY[i], w.y, w.text);
+        }
+
+        PrintOptions previewOptions;
+        previewOptions.PageNum = 1;
+        sharedScale().ViewScale = 0.5f;
+        RecordingDevice device(QSize(400, 570), 96);
+        PicturePrintTarget target(&device);
+        QVERIFY(RunPrintJob(target, false, design, previewOptions).ok());
+        const double mmPerPixel = 1440.0 / 96 / 0.5 / TwipsPerMm;
+        lastY = QList<double>(objects, -100);
+        for (const auto &t : device.engine().texts) {
+            const double y = t.at.y() * mmPerPixel - 2.5; // the baseline, back to the text's top
+            const int i = objectOf(y);
+            QVERIFY2(
+                i >= 0 && i < objects, qPrintable(QStringLiteral("preview: %1 at %2 mm").arg(t.text).arg(y)));
+            add(previewLines[i], lastY[i], y, t.text);
+        }
+        for (int i = 0; i < objects; ++i) {
+            QVERIFY(pdfLines[i].size() > 1);
+            QVERIFY2(pdfLines[i] == previewLines[i],
+                qPrintable(QStringLiteral("box %1: PDF %2, preview %3")
+                               .arg(i)
+                               .arg(pdfLines[i].join(u'|'))
+                               .arg(previewLines[i].join(u'|'))));
+        }
+    }
+
+    // A line of width 3 is as thick in the PDF as in the page picture: 0.254 mm, six
+    // pixels at 600 dpi, as a 600 dpi printer draws it.
+    void sameLineWidthsInPdfAndPicture()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm (poppler-utils) is not installed");
+        DesignDocument design;
+        design.Sheet = smallSheet();
+        design.Sheet.Cols = 1;
+        design.Sheet.Rows = 1;
+        // A small page keeps the 600 dpi pictures small.
+        design.Sheet.PageWidth = 80;
+        design.Sheet.PageHeight = 70;
+        LabelObject line;
+        line.setType(ObjectType::Line);
+        line.Left = float(5 * TwipsPerMm);
+        line.Top = float(10 * TwipsPerMm);
+        line.Width = float(40 * TwipsPerMm);
+        line.Tag = 2; // along the top edge
+        line.Tag2 = 3;
+        design.Objects << line;
+        // The ink in pixels down a column that crosses the line: its thickness, partly
+        // covered pixels of a smoothed edge counted by their share.
+        auto thickness = [](const QImage &page, int x) {
+            double ink = 0;
+            for (int y = 0; y < page.height(); ++y)
+                ink += (255 - qGray(page.pixel(x, y))) / 255.0;
+            return ink;
+        };
+
+        PrintOptions options;
+        const QString pdf = printPdf(design, options);
+        QVERIFY(!pdf.isEmpty());
+        // The PDF read back at 1200 dpi around the line's middle (30 mm across and down).
+        const QString base = m_dir.filePath(QStringLiteral("lines"));
+        QCOMPARE(
+            QProcess::execute(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("1200"), QStringLiteral("-x"), QStringLiteral("1317"),
+                    QStringLiteral("-y"), QStringLiteral("1317"), QStringLiteral("-W"), QStringLiteral("200"),
+                    QStringLiteral("-H"), QStringLiteral("200"), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, base}),
+            0);
+        const QImage printed(base + QStringLiteral(".png"));
+        QVERIFY(!printed.isNull());
+        const double inPdf = thickness(printed, 100) * 25.4 / 1200;
+
+        QImage picture;
+        PrintOptions pictureOptions;
+        QVERIFY(RenderPreviewPage(&picture, design, pictureOptions, 1, 1.0, 600).ok());
+        // The picture also shows the label's outline, which crosses the column at the
+        // label's top and bottom edges, one pixel each.
+        const double inPicture = (thickness(picture, int(30 * 600 / 25.4)) - 2) * 25.4 / 600;
+        // The reader may move an edge of the PDF's line to a whole pixel.
+        QVERIFY2(std::abs(inPdf - 0.254) < 0.03, qPrintable(QStringLiteral("%1 mm").arg(inPdf)));
+        QVERIFY2(std::abs(inPicture - 0.254) < 0.001, qPrintable(QStringLiteral("%1 mm").arg(inPicture)));
+    }
+
     // ---- the calibration page ----
 
     void marginTestPage()

@@ -17,11 +17,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -161,26 +164,25 @@ QImage renderOne(const LabelObject &object, int dpi, QSize size)
     return render(designOf({object}), dpi, size);
 }
 
-// The pixel size a font of the given points gets on a device of that resolution.
-QFont fontAt(const QString &family, double points, int dpi, bool bold = false)
+// A run in the font, as the layout measures it.
+TextRun fontRun(const QString &family, bool bold = false)
 {
-    QFont font(family);
-    font.setPixelSize(int(std::nearbyint(points * dpi / 72.0)));
-    font.setBold(bold);
-    font.setKerning(false);
-    return font;
+    TextRun run;
+    run.FontName = family;
+    run.Bold = bold;
+    return run;
 }
 
-int lineHeight(const QString &family, double points, int dpi)
+// The height of a text line in the font, in pixels at the resolution.
+double lineHeight(const QString &family, double points, int dpi)
 {
-    QImage device = canvas(1, 1, dpi);
-    return QFontMetrics(fontAt(family, points, dpi), &device).height();
+    return MeasureText(fontRun(family), QString(), points).height * dpi / 1440.0;
 }
 
-int textWidth(const QString &family, double points, int dpi, const QString &s, bool bold = false)
+// The width of the text in the font, in pixels at the resolution.
+double textWidth(const QString &family, double points, int dpi, const QString &s, bool bold = false)
 {
-    QImage device = canvas(1, 1, dpi);
-    return QFontMetrics(fontAt(family, points, dpi, bold), &device).horizontalAdvance(s);
+    return MeasureText(fontRun(family, bold), s, points).width * dpi / 1440.0;
 }
 
 // ---- pictures ----------------------------------------------------------------------
@@ -239,6 +241,121 @@ public:
 };
 
 const QString Gulim = QStringLiteral("굴림");
+
+// ---- what a device receives ----------------------------------------------------------
+
+// One run of text as a device receives it, in millimetres and points from the device's
+// own pixels, so that drawings at different resolutions compare directly.
+struct DrawnRun
+{
+    QString text;
+    double xMm = 0; // start of the baseline
+    double baselineMm = 0;
+    double points = 0; // the font's pixel height on the device
+};
+
+// A paint device that keeps the texts painted on it, as a printer driver receives them.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(int dpi) : m_dpi(dpi), m_engine(dpi) { }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    const QList<DrawnRun> &runs() const { return m_engine.runs; }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(int dpi) : QPaintEngine(QPaintEngine::AllFeatures), m_dpi(dpi) { }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & QPaintEngine::DirtyTransform)
+                m_transform = state.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawTextItem(const QPointF &p, const QTextItem &item) override
+        {
+            const QPointF at = m_transform.map(p);
+            const double scale = std::sqrt(std::abs(m_transform.determinant()));
+            const QFont font = item.font();
+            const double pixels
+                = (font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * m_dpi / 72.0) * scale;
+            runs << DrawnRun {
+                item.text(), at.x() * 25.4 / m_dpi, at.y() * 25.4 / m_dpi, pixels * 72.0 / m_dpi};
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QList<DrawnRun> runs;
+
+    private:
+        int m_dpi;
+        QTransform m_transform;
+    };
+
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return m_dpi * 8; // 8 inches
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 203;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return m_dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+    int m_dpi;
+    mutable Engine m_engine;
+};
+
+// The runs of a text object drawn on a device of that resolution.
+QList<DrawnRun> drawnRuns(const LabelObject &object, int dpi, float labelWidthMm = 150, float viewScale = 1)
+{
+    const float savedScale = sharedScale().ViewScale;
+    sharedScale().ViewScale = viewScale;
+    TextRecorder device(dpi);
+    QPainter painter(&device);
+    DrawLabelObjects(painter, designOf({object}, labelWidthMm, 100), -1, 0, 0, false);
+    painter.end();
+    sharedScale().ViewScale = savedScale;
+    return device.runs();
+}
+
+// The drawn runs gathered into lines by their baselines (one font size per text).
+QStringList drawnLines(const QList<DrawnRun> &runs)
+{
+    QStringList lines;
+    double baseline = -1;
+    for (const DrawnRun &run : runs) {
+        if (lines.isEmpty() || std::abs(run.baselineMm - baseline) > 0.1)
+            lines << QString();
+        lines.last() += run.text;
+        baseline = run.baselineMm;
+    }
+    return lines;
+}
+
+bool digitOrLatin(QChar c)
+{
+    return c.isDigit() || (c.isLetter() && c.script() == QChar::Script_Latin);
+}
 
 } // namespace
 
@@ -393,39 +510,33 @@ private slots:
 
     void layoutBreaks_data()
     {
-        QTest::addColumn<int>("dpi");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("96 regular") << 96 << false;
-        QTest::newRow("96 bold") << 96 << true;
-        QTest::newRow("600 regular") << 600 << false;
-        QTest::newRow("600 bold") << 600 << true;
+        QTest::newRow("regular") << false;
+        QTest::newRow("bold") << true;
     }
 
-    // Wrapping breaks between any two characters, before the first one that does not
-    // fit; bold text counts 90 % of its width and so wraps later.
+    // Wrapping breaks between any two Korean characters, before the first one that
+    // does not fit; bold text counts 90 % of its width and so wraps later.
     void layoutBreaks()
     {
-        QFETCH(int, dpi);
         QFETCH(bool, bold);
         const QString chars = QStringLiteral("가나다라마바사아자차카타");
-        const int w = textWidth(Gulim, 12, dpi, QStringLiteral("가"), bold);
-        QCOMPARE(textWidth(Gulim, 12, dpi, chars, bold), w * chars.size()); // one advance for all
-        const double boxWidth = tw(3.7 * textWidth(Gulim, 12, dpi, QStringLiteral("가")), dpi);
+        const double w = MeasureText(fontRun(Gulim, bold), QStringLiteral("가"), 12).width;
+        // One advance for all: the line's width is the sum of its characters'.
+        QVERIFY(std::abs(MeasureText(fontRun(Gulim, bold), chars, 12).width - w * chars.size()) < 1e-6);
+        const double boxWidth = 3.7 * MeasureText(fontRun(Gulim), QStringLiteral("가"), 12).width;
         const double k = bold ? 0.9 : 1.0;
         int perLine = 1;
-        while (k * (perLine + 1) * w * 1440.0 / dpi <= boxWidth)
+        while (k * (perLine + 1) * w <= boxWidth)
             ++perLine;
         QVERIFY(bold ? perLine >= 4 : perLine == 3);
 
-        QImage device = canvas(1, 1, dpi);
-        QPainter painter(&device);
-        sharedScale().PixelTwipsX = sharedScale().PixelTwipsY = float(1440.0 / dpi);
         const QString style = bold ? QStringLiteral("Bius") : QStringLiteral("bius");
         const LabelObject object
             = text("0{&굴림,12," + style + ",0}" + chars, 0, 0, boxWidth, 10000, 0, true);
         QList<TextRun> runs;
         ParseTextRuns(object.Cont, runs);
-        const QList<TextLine> lines = LayoutTextLines(painter, object, runs);
+        const QList<TextLine> lines = LayoutTextLines(object, runs);
         QString joined;
         for (const TextLine &line : lines) {
             QCOMPARE(line.runs.size(), 1);
@@ -441,12 +552,10 @@ private slots:
     // Wrapping without room: every character goes alone on its line; nothing loops.
     void layoutCharacterWiderThanBox()
     {
-        QImage device = canvas(1, 1, 96);
-        QPainter painter(&device);
         const LabelObject object = text("0{&굴림,40,bius,0}가나다\n2라", 0, 0, 30, 100000, 0, true);
         QList<TextRun> runs;
         ParseTextRuns(object.Cont, runs);
-        const QList<TextLine> lines = LayoutTextLines(painter, object, runs);
+        const QList<TextLine> lines = LayoutTextLines(object, runs);
         QStringList parts;
         for (const TextLine &line : lines)
             parts << line.runs[0].RunText;
@@ -458,13 +567,11 @@ private slots:
     // is swallowed and the line is left-aligned. Wrapped lines keep their alignment.
     void layoutAlignmentDigits()
     {
-        QImage device = canvas(1, 1, 96);
-        QPainter painter(&device);
         const LabelObject object
             = text("1{&굴림,10,bius,0}가\nX나\n2다{&굴림,20,bius,0}라\n\n1", 0, 0, 100000, 100000);
         QList<TextRun> runs;
         ParseTextRuns(object.Cont, runs);
-        const QList<TextLine> lines = LayoutTextLines(painter, object, runs);
+        const QList<TextLine> lines = LayoutTextLines(object, runs);
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[0].alignment, 1);
         QCOMPARE(lines[1].alignment, 0);
@@ -472,7 +579,7 @@ private slots:
         QCOMPARE(lines[2].alignment, 2);
         QCOMPARE(lines[2].runs.size(), 2);
         // The line is as tall as its tallest run.
-        QCOMPARE(lines[2].height, lineHeight(Gulim, 20, 96));
+        QCOMPARE(lines[2].height, MeasureText(fontRun(Gulim), QString(), 20).height);
         QVERIFY(lines[1].height < lines[2].height);
         // The second line feed is swallowed as the last line's digit (left); the "1"
         // after it is an ordinary character.
@@ -480,27 +587,47 @@ private slots:
         QCOMPARE(lines[3].runs.last().RunText, QStringLiteral("1"));
     }
 
+    // A run that starts where a line wraps begins in the line before (its font counts
+    // for that line's height) and carries on in the next.
+    void layoutRunAtTheBreak()
+    {
+        const double w = MeasureText(fontRun(Gulim), QStringLiteral("가"), 10).width;
+        const LabelObject object
+            = text("0{&굴림,10,bius,0}가나{&굴림,20,bius,0}다라", 0, 0, 2.5 * w, 100000, 0, true);
+        QList<TextRun> runs;
+        ParseTextRuns(object.Cont, runs);
+        const QList<TextLine> lines = LayoutTextLines(object, runs);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].runs.size(), 2);
+        QCOMPARE(lines[0].runs[0].RunText, QStringLiteral("가나"));
+        QCOMPARE(lines[0].runs[1].RunText, QString());
+        QCOMPARE(lines[0].height, MeasureText(fontRun(Gulim), QString(), 20).height);
+        QCOMPARE(lines[1].runs.size(), 1);
+        QCOMPARE(lines[1].runs[0].RunText, QStringLiteral("다"));
+        QCOMPARE(lines[1].runs[0].FontSize, 20.0f);
+    }
+
     void shrinkFactor()
     {
-        QImage device = canvas(1, 1, 96);
-        QPainter painter(&device);
         QList<TextRun> runs;
         ParseTextRuns("0{&굴림,20,bius,0}가나다라마바사", runs);
-        const int natural = textWidth(Gulim, 20, 96, runs[0].RunText);
-        QCOMPARE(ShrinkFactor(natural, natural, runs, painter), 1.0);
-        QCOMPARE(ShrinkFactor(natural + 10, natural, runs, painter), 1.0);
+        const double natural = MeasureText(runs[0], runs[0].RunText, 20).width;
+        QCOMPARE(ShrinkFactor(natural, natural, runs), 1.0);
+        QCOMPARE(ShrinkFactor(natural + 10, natural, runs), 1.0);
 
         const double available = natural / 2.0;
-        const double f = ShrinkFactor(available, natural, runs, painter);
+        const double f = ShrinkFactor(available, natural, runs);
         // One to three steps of 5 % beyond the plain ratio, and the shrunk line fits
         // unless all three steps were used.
         const double steps = std::log(f / (natural / available)) / std::log(1.05);
         QVERIFY2(std::abs(steps - std::round(steps)) < 1e-9 && steps >= 1 && steps <= 3,
             qPrintable(QString::number(steps)));
-        if (steps < 3) {
-            QFont shrunk = fontAt(Gulim, 20 / (f / 1.05), 96);
-            QVERIFY(QFontMetrics(shrunk, &device).horizontalAdvance(runs[0].RunText) <= available);
-        }
+        if (steps < 3)
+            QVERIFY(MeasureText(runs[0], runs[0].RunText, 20 / (f / 1.05)).width <= available * (1 + 1e-9));
+        // A line that starts past the label's edge has no room at all: its fonts go to
+        // their smallest size.
+        QVERIFY(ShrinkFactor(0, natural, runs) >= 20);
+        QVERIFY(ShrinkFactor(-100, natural, runs) >= 20);
     }
 
     void alignment_data()
@@ -598,7 +725,8 @@ private slots:
         const double expected = vertical == 1 ? free / 2 : free;
         QVERIFY2(std::abs(moved.top() - top.top() - expected) <= 1,
             qPrintable(QStringLiteral("%1 vs %2").arg(moved.top() - top.top()).arg(expected)));
-        QCOMPARE(moved.height(), top.height());
+        // Lines fall on whole pixels, so their distance may differ by one.
+        QVERIFY(std::abs(moved.height() - top.height()) <= 1);
     }
 
     // Spread: the free height is shared between the gaps; one line stays at the top.
@@ -612,7 +740,7 @@ private slots:
             = text("0{&굴림,12,bius,0}가\n0가\n0가", 0, 0, tw(150 * scale, dpi), height, 0, false, 3);
         const QList<QPair<int, int>> bands = inkBands(renderOne(three, dpi, size));
         QCOMPARE(bands.size(), 3);
-        const int lh = lineHeight(Gulim, 12, dpi);
+        const double lh = lineHeight(Gulim, 12, dpi);
         const double gap = (height * dpi / 1440.0 - 3 * lh) / 2;
         QVERIFY(std::abs(bands[1].first - bands[0].first - (lh + gap)) <= 1);
         QVERIFY(std::abs(bands[2].first - bands[1].first - (lh + gap)) <= 1);
@@ -631,8 +759,8 @@ private slots:
     {
         QFETCH(int, dpi);
         const double scale = dpi / 96.0;
-        const int lh = lineHeight(Gulim, 12, dpi);
-        const QSize size(int(200 * scale), 6 * lh);
+        const double lh = lineHeight(Gulim, 12, dpi);
+        const QSize size(int(200 * scale), int(6 * lh));
         const double height = tw(2.5 * lh, dpi);
         const QString cont = "0{&굴림,12,bius,0}가\n0가\n0가\n0가";
         const QImage top = renderOne(text(cont, 0, tw(2 * lh, dpi), tw(150 * scale, dpi), height), dpi, size);
@@ -656,7 +784,7 @@ private slots:
         QFETCH(int, dpi);
         const double scale = dpi / 96.0;
         const QSize size(int(300 * scale), int(80 * scale));
-        const int bigWidth = textWidth(Gulim, 24, dpi, QStringLiteral("가"));
+        const double bigWidth = textWidth(Gulim, 24, dpi, QStringLiteral("가"));
         const QImage mixed = renderOne(text("0{&굴림,24,bius,0}가{&굴림,12,bius,16711680}가", 0, 0,
                                            tw(280 * scale, dpi), tw(70 * scale, dpi)),
             dpi, size);
@@ -664,7 +792,7 @@ private slots:
             text("0{&굴림,12,bius,16711680}가", 0, 0, tw(280 * scale, dpi), tw(70 * scale, dpi)), dpi, size);
         const QRect small = box(mixed, isBlue);
         QVERIFY(small.left() >= bigWidth - 1);
-        const int drop = lineHeight(Gulim, 24, dpi) - lineHeight(Gulim, 12, dpi);
+        const double drop = lineHeight(Gulim, 24, dpi) - lineHeight(Gulim, 12, dpi);
         QVERIFY(std::abs(small.top() - box(alone, isBlue).top() - drop) <= 1);
     }
 
@@ -719,7 +847,7 @@ private slots:
         const QRect blue = box(image, isBlue);
         const QRect all = inkBox(image);
         QVERIFY(!red.isNull() && !blue.isNull());
-        const int lh = lineHeight(Gulim, 12, dpi);
+        const double lh = lineHeight(Gulim, 12, dpi);
         const double c = 150 * scale;
         // The turned box spans 80 pixels across and 200 down around the centre.
         const QRect turned(QPoint(int(c - 40 * scale), int(c - 100 * scale)),
@@ -772,6 +900,155 @@ private slots:
         const QImage zoomed = renderOne(object, 96, QSize(400, 400));
         QCOMPARE(inkBands(zoomed).size(), normal.size());
         QVERIFY(inkBox(zoomed).width() > 1.8 * (1500 / 15.0 / 2));
+    }
+
+    // ---- one layout for every device ---------------------------------------------------
+
+    void sameLayoutOnEveryDevice_data()
+    {
+        QTest::addColumn<QString>("cont");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("printing"); // the label's edge limits the lines
+        QTest::newRow("address, wrapped")
+            << "0{&굴림,10,bius,0}부산광역시 연제구 중앙대로 1001" << true << false;
+        QTest::newRow("runs of fonts, wrapped") << "0{&굴림,9,Bius,0}서울특별시 {&바탕체,11,bius,0}종로구 "
+                                                   "세종대로 209{&굴림체,8,bius,0} 정부서울청사"
+                                                << true << false;
+        QTest::newRow("latin, wrapped")
+            << "0{&굴림,10,bius,0}Solbit Label Printer 2024 release notes" << true << false;
+        QTest::newRow("address, shrunk")
+            << "0{&굴림,12,bius,0}부산광역시 연제구 중앙대로 1001 (거제동)" << false << false;
+        QTest::newRow("bold and plain, shrunk")
+            << "2{&굴림,14,Bius,0}홍길동{&바탕체,10,bius,0} 귀하 {&굴림,9,bius,0}02-2100-3399" << false
+            << false;
+        QTest::newRow("two lines, shrunk at the label's edge")
+            << "2{&굴림,11,bius,0}서울특별시 종로구\n1{&굴림,11,bius,0}세종대로 209 정부서울청사 본관 3층"
+            << false << true;
+    }
+
+    // The same text in the same box gives the same lines, sizes, shrinking and places
+    // on the screen at every zoom, in the preview, in a PDF and on a printer: the
+    // layout does not depend on the device. Boxes from 18 to 60 mm catch every place
+    // a break can fall. Checked on the layout itself and on what the devices receive.
+    void sameLayoutOnEveryDevice()
+    {
+        QFETCH(QString, cont);
+        QFETCH(bool, wrap);
+        QFETCH(bool, printing);
+        StateGuard guard;
+        renderState().MergeMode = printing;
+        struct Device
+        {
+            int dpi;
+            float zoom;
+        };
+        const Device devices[] = {{96, 0.25f}, {96, 0.5f}, {96, 1}, {96, 2}, {150, 1}, {300, 1}, {600, 1}};
+        const double mm = 1440.0 / 25.4;
+        for (double widthMm = 18; widthMm <= 60; widthMm += 0.5) {
+            // While printing the label ends 5 mm before the box does.
+            const LabelObject object = text(cont, 2 * mm, 2 * mm, widthMm * mm, 40 * mm, 0, wrap);
+            const float labelMm = printing ? float(widthMm - 3) : 150.0f;
+            const QRectF labelRect(0, 0, labelMm * mm, 100 * mm);
+            auto deviceOf = [&](const Device &d) {
+                return TextDevice {1440.0 / d.dpi / d.zoom, 1440.0 / d.dpi / d.zoom, printing};
+            };
+            const TextLayout expected = LayoutTextObject(object, labelRect, deviceOf({1200, 1}));
+            const QList<DrawnRun> reference = drawnRuns(object, 1200, labelMm);
+            QVERIFY(!reference.isEmpty());
+            for (const Device &d : devices) {
+                const QString where
+                    = QStringLiteral("%1 mm at %2 dpi, %3 %").arg(widthMm).arg(d.dpi).arg(d.zoom * 100);
+
+                // The layout: equal to the last bit.
+                const TextDevice device = deviceOf(d);
+                const TextLayout layout = LayoutTextObject(object, labelRect, device);
+                QCOMPARE(layout.lines.size(), expected.lines.size());
+                for (qsizetype l = 0; l < layout.lines.size(); ++l) {
+                    const PlacedLine &line = layout.lines[l];
+                    const PlacedLine &e = expected.lines[l];
+                    QCOMPARE(line.shrink, e.shrink);
+                    QCOMPARE(line.height, e.height);
+                    QCOMPARE(line.runs.size(), e.runs.size());
+                    for (qsizetype r = 0; r < line.runs.size(); ++r) {
+                        QCOMPARE(line.runs[r].run.RunText, e.runs[r].run.RunText);
+                        QCOMPARE(line.runs[r].points, e.runs[r].points);
+                        QCOMPARE(line.runs[r].x, e.runs[r].x);
+                        QCOMPARE(line.runs[r].y, e.runs[r].y);
+                        QCOMPARE(line.runs[r].device,
+                            QPoint(devicePixel(e.runs[r].x / device.pixelTwipsX),
+                                devicePixel(e.runs[r].y / device.pixelTwipsY)));
+                    }
+                }
+
+                // What the device receives: the same runs, sizes and places, to a pixel.
+                const QList<DrawnRun> runs = drawnRuns(object, d.dpi, labelMm, d.zoom);
+                QStringList got, texts;
+                for (const DrawnRun &r : runs)
+                    got << r.text;
+                for (const DrawnRun &r : reference)
+                    texts << r.text;
+                QVERIFY2(got == texts,
+                    qPrintable(where + ": " + got.join(u'|') + " / at 1200 dpi: " + texts.join(u'|')));
+                const double pixelMm = 25.4 / d.dpi / d.zoom;
+                for (qsizetype i = 0; i < runs.size(); ++i) {
+                    const DrawnRun &e = reference[i];
+                    const double points = runs[i].points / d.zoom;
+                    const double x = runs[i].xMm / d.zoom;
+                    const double baseline = runs[i].baselineMm / d.zoom;
+                    QVERIFY2(std::abs(points - e.points) <= 1e-3 * e.points,
+                        qPrintable(
+                            where + QStringLiteral(": %1 pt, at 1200 dpi %2 pt").arg(points).arg(e.points)));
+                    QVERIFY2(std::abs(x - e.xMm) <= pixelMm && std::abs(baseline - e.baselineMm) <= pixelMm,
+                        qPrintable(where
+                            + QStringLiteral(": \"%1\" at %2,%3 mm, at 1200 dpi %4,%5 mm")
+                                  .arg(e.text)
+                                  .arg(x)
+                                  .arg(baseline)
+                                  .arg(e.xMm)
+                                  .arg(e.baselineMm)));
+                }
+            }
+        }
+    }
+
+    void numbersStayWhole_data()
+    {
+        QTest::addColumn<QString>("cont");
+        QTest::newRow("house number") << "0{&굴림,10,bius,0}부산광역시 연제구 중앙대로 1001";
+        QTest::newRow("number over two runs") << "0{&굴림,10,bius,0}중앙대로 10{&굴림,10,bius,255}01번길 23";
+        QTest::newRow("latin words") << "0{&굴림,10,bius,0}Solbit Tower B동 1203호";
+        QTest::newRow("full-width digits") << "0{&굴림,10,bius,0}세종대로 ２０９ 정부청사";
+    }
+
+    // Wrapping breaks Korean text between any two characters but never inside a run of
+    // digits or Latin letters while the line has another place to break; a run longer
+    // than the box still breaks, so nothing is lost.
+    void numbersStayWhole()
+    {
+        QFETCH(QString, cont);
+        const double mm = 1440.0 / 25.4;
+        QList<TextRun> parsed;
+        ParseTextRuns(cont, parsed);
+        QString all;
+        for (const TextRun &run : parsed)
+            all += run.RunText;
+        bool moved = false;
+        for (double widthMm = 6; widthMm <= 50; widthMm += 0.25) {
+            const QStringList lines
+                = drawnLines(drawnRuns(text(cont, 0, 0, widthMm * mm, 100 * mm, 0, true), 600));
+            QCOMPARE(lines.join(QString()), all);
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                const QString &line = lines[i];
+                const QString &next = lines[i + 1];
+                if (!digitOrLatin(line.back()) || !digitOrLatin(next.front()))
+                    continue;
+                // Inside a run: allowed only when the line is that run alone.
+                QVERIFY2(std::all_of(line.begin(), line.end(), digitOrLatin),
+                    qPrintable(QStringLiteral("%1 mm: %2").arg(widthMm).arg(lines.join(u'|'))));
+            }
+            moved = moved || (lines.size() > 1 && digitOrLatin(lines[1].front()) && lines[0].endsWith(u' '));
+        }
+        QVERIFY(moved); // some width carried a whole word or number to the next line
     }
 
     // ---- shapes ----------------------------------------------------------------------
@@ -887,15 +1164,46 @@ private slots:
         QVERIFY(blank(renderOne(unknown, 96, QSize(130, 90))));
     }
 
-    // Pen widths are device pixels, doubled on paper.
+    void penWidth_data()
+    {
+        QTest::addColumn<int>("mode"); // 0 design surface, 1 printer, 2 page picture (preview)
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<float>("viewScale");
+        QTest::addColumn<float>("width"); // the object's pen width
+        QTest::addColumn<int>("pixels"); // the line's thickness on the device
+        QTest::newRow("surface 96 dpi") << 0 << 96 << 1.0f << 3.0f << 3;
+        QTest::newRow("surface 600 dpi") << 0 << 600 << 1.0f << 3.0f << 3;
+        QTest::newRow("surface at 200 %") << 0 << 96 << 2.0f << 3.0f << 3;
+        QTest::newRow("printer 600 dpi") << 1 << 600 << 1.0f << 3.0f << 6;
+        QTest::newRow("printer 1200 dpi") << 1 << 1200 << 1.0f << 3.0f << 12;
+        QTest::newRow("printer 300 dpi") << 1 << 300 << 1.0f << 3.0f << 3;
+        QTest::newRow("printer 1200 dpi, width 1") << 1 << 1200 << 1.0f << 1.0f << 4;
+        QTest::newRow("printer 1200 dpi, width 0") << 1 << 1200 << 1.0f << 0.0f << 2;
+        QTest::newRow("printer 1200 dpi, width 2.4") << 1 << 1200 << 1.0f << 2.4f << 10;
+        QTest::newRow("picture 600 dpi") << 2 << 600 << 1.0f << 3.0f << 6;
+        QTest::newRow("picture 300 dpi") << 2 << 300 << 1.0f << 3.0f << 3;
+        QTest::newRow("picture 600 dpi at half size") << 2 << 600 << 0.5f << 3.0f << 3;
+        QTest::newRow("picture 96 dpi at half size") << 2 << 96 << 0.5f << 3.0f << 1;
+    }
+
+    // A pen width is device pixels on the design surface. On paper it is pixels of a
+    // 600 dpi printer, doubled, whatever the device: a printer, a PDF and the page
+    // picture of the preview all draw a line of width 3 as 0.254 mm.
     void penWidth()
     {
+        QFETCH(int, mode);
+        QFETCH(int, dpi);
+        QFETCH(float, viewScale);
+        QFETCH(float, width);
+        QFETCH(int, pixels);
         StateGuard guard;
-        LabelObject object = shape(ObjectType::Line, tw(10, 600), tw(40, 600), tw(100, 600), 0, 2);
-        object.Tag2 = 3;
-        QCOMPARE(inkBox(renderOne(object, 600, QSize(130, 80))).height(), 3);
-        renderState().PrinterMode = true;
-        QCOMPARE(inkBox(renderOne(object, 600, QSize(130, 80))).height(), 6);
+        renderState().PrinterMode = mode == 1;
+        renderState().MergeMode = mode != 0;
+        sharedScale().ViewScale = viewScale;
+        LabelObject object = shape(ObjectType::Line, tw(10, dpi) / viewScale, tw(40, dpi) / viewScale,
+            tw(100, dpi) / viewScale, 0, 2);
+        object.Tag2 = width;
+        QCOMPARE(inkBox(renderOne(object, dpi, QSize(130, 80))).height(), pixels);
     }
 
     // A drawing at an origin moves everything by it: the print job places labels so.
