@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -862,17 +863,28 @@ bool copyToOwnList(Database &source, const QString &target, DbError *error)
             TableDef def;
             if (!source.tableDef(name, &def))
                 return fail(source.lastError());
+            // A table has one counter at most: 일련번호 where there is one, otherwise the
+            // first the old table had.
+            const bool list = name.compare(QLatin1String("DATA1"), Qt::CaseInsensitive) == 0;
+            bool numbered = false;
+            for (const FieldDef &f : std::as_const(def.fields))
+                numbered = numbered || (f.name == QLatin1String("일련번호") && f.type == FieldType::Long);
+            bool counter = list || numbered;
             QList<FieldDef> fields;
             for (FieldDef f : std::as_const(def.fields)) {
-                f.attributes &= AttrAutoIncrement;
+                const bool wasCounter = f.attributes & AttrAutoIncrement;
+                f.attributes = 0;
                 if (f.type == FieldType::Text || f.type == FieldType::Memo)
                     f.allowZeroLength = true;
-                if (f.name == QLatin1String("일련번호") && f.type == FieldType::Long)
-                    f.attributes |= AttrAutoIncrement;
+                if (f.type == FieldType::Long
+                    && (numbered ? f.name == QLatin1String("일련번호") : wasCounter && !counter)) {
+                    f.attributes = AttrAutoIncrement;
+                    counter = true;
+                }
                 fields << f;
             }
             TableDef out;
-            if (name.compare(QLatin1String("DATA1"), Qt::CaseInsensitive) == 0) {
+            if (list) {
                 QList<FieldDef> user;
                 for (const FieldDef &f : std::as_const(fields))
                     if (f.name != QLatin1String("일련번호") && f.name != QLatin1String("인쇄선택"))
@@ -913,10 +925,16 @@ bool copyToOwnList(Database &source, const QString &target, DbError *error)
             return fail(db->lastError());
         db->close();
     }
-    // link() refuses an existing name, so a file that appeared meanwhile stays as it is.
-    if (::link(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+    // link() refuses an existing name, so a file that appeared meanwhile stays as it is;
+    // folders without hard links (a USB stick, a shared folder) get a rename after a check.
+    const QByteArray from = QFile::encodeName(temp);
+    const QByteArray to = QFile::encodeName(target);
+    if (::link(from.constData(), to.constData()) == 0) {
+        QFile::remove(temp);
+        return true;
+    }
+    if (errno == EEXIST || QFileInfo::exists(target) || std::rename(from.constData(), to.constData()) != 0)
         return fail(DbError::make(DbErr::CannotOpenFile, target));
-    QFile::remove(temp);
     return true;
 }
 
