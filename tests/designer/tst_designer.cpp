@@ -1,5 +1,6 @@
 // The designer window driven as a user drives it: mouse presses, drags and keys on the
 // real window (offscreen), checked against the objects of the design.
+#include "../common/isolatedmain.h"
 #include "designertestsupport.h"
 #include "designer/defaultfontdialog.h"
 #include "designer/designerhooks.h"
@@ -1268,22 +1269,6 @@ void TstDesigner::defaultFontAndClosing()
     RecentFiles = {};
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir root;
-    if (!root.isValid())
-        return 2;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, folder.toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Solbit"));
-    QCoreApplication::setApplicationName(QStringLiteral("Solbit"));
-    TstDesigner test;
-    return QTest::qExec(&test, argc, argv);
-}
+SOLBIT_ISOLATED_TEST_MAIN(TstDesigner)
 
 #include "tst_designer.moc"

@@ -4,6 +4,7 @@
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
+#include "../common/isolatedmain.h"
 #include "designertestsupport.h"
 #include "document/designfile.h"
 #include "document/engine/database.h"
@@ -226,22 +227,6 @@ void TstDesignerLists::commandsNeedTheirWindows()
     designerDialogs() = DesignerDialogs();
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir root;
-    if (!root.isValid())
-        return 2;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, folder.toLocal8Bit());
-    }
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Solbit"));
-    QCoreApplication::setApplicationName(QStringLiteral("Solbit"));
-    TstDesignerLists test;
-    return QTest::qExec(&test, argc, argv);
-}
+SOLBIT_ISOLATED_TEST_MAIN(TstDesignerLists)
 
 #include "tst_designerlists.moc"

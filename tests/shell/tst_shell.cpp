@@ -1,3 +1,4 @@
+#include "../common/isolatedmain.h"
 #include "shell/activemainwindow.h"
 #include "shell/appfolder.h"
 #include "shell/barcodetypelist.h"
@@ -1014,18 +1015,7 @@ int main(int argc, char *argv[])
     if (!root.isValid())
         return 2;
     environmentRoot = &root;
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = root.path() + QLatin1Char('/') + QString::fromLatin1(name).toLower();
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, folder.toLocal8Bit());
-    }
-
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Solbit"));
-    QCoreApplication::setApplicationName(QStringLiteral("Solbit"));
-    TstShell test;
-    return QTest::qExec(&test, argc, argv);
+    return runIsolatedTest<TstShell>(argc, argv, root);
 }
 
 #include "tst_shell.moc"

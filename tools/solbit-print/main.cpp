@@ -12,6 +12,7 @@
 #include "document/scalevalues.h"
 #include "listdata/listlinks.h"
 #include "listdata/listmerge.h"
+#include "listdata/listfilekind.h"
 #include "listdata/listsource.h"
 #include "print/printerdevice.h"
 #include "print/printjob.h"
@@ -77,9 +78,11 @@ public:
     QString askListFile(const FileRequest &, int *) override { return QString(); }
     void wlGetSepText(int *vDelimit, QString *vSepChr, bool *vHeader) override
     {
-        *vDelimit = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? 1 : 0;
-        vSepChr->clear();
-        *vHeader = true;
+        // What the text-format dialog would propose for the file.
+        const ListFileKind::TextLayout layout = ListFileKind::guessTextLayout(path);
+        *vDelimit = layout.delimit;
+        *vSepChr = layout.separator;
+        *vHeader = layout.header;
     }
     QString SelectList(const QStringList &ListStr, bool RetStr, const QString &, int) override
     {
@@ -92,26 +95,12 @@ public:
     void closeSplash() override { }
 };
 
+// The list kind of a file named on the command line: what the program's own open finds
+// when the file-type entry does not fit, an own list when nothing tells.
 int dbTypeForPath(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("adb"))
-        return 0;
-    if (suffix == QLatin1String("avd"))
-        return 1;
-    if (suffix == QLatin1String("mdb"))
-        return 2;
-    if (suffix == QLatin1String("xls"))
-        return 6;
-    if (suffix == QLatin1String("dbf"))
-        return 8;
-    if (suffix == QLatin1String("db"))
-        return 11;
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
-        return 16;
-    if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
-        return 17;
-    return 0;
+    const int kind = ListFileKind::detect(path);
+    return kind < 0 ? 0 : kind;
 }
 
 std::optional<int> intValue(const QString &text)
