@@ -114,7 +114,11 @@ public:
         if (!ForeignTable::readFile(path, &bytes, error))
             return false;
         if (!m_book.read(bytes, QFileInfo(path).completeBaseName(), error)) {
-            *error = ForeignTable::formatError(path);
+            // A broken container is no workbook at all; anything else is a workbook
+            // not in the expected format.
+            *error = error->number == DbErr::UnrecognizedFormat
+                ? DbError::make(DbErr::UnrecognizedFormat, QFileInfo(path).fileName())
+                : ForeignTable::formatError(path);
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 #include "listdata/foreigntable.h"
 
 #include "document/engine/fieldtype.h"
+#include "document/engine/foreignsource.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,11 +142,7 @@ QString FieldNamer::name(const QString &raw, int column)
             n += QLatin1Char('#');
         else if (c == QLatin1Char('!') || c == QLatin1Char('`'))
             n += QLatin1Char('_');
-        else if (c == QLatin1Char('['))
-            n += QLatin1Char('(');
-        else if (c == QLatin1Char(']'))
-            n += QLatin1Char(')');
-        else
+        else // '[' and ']' stay: designs name the field as the file does, SQL quotes it
             n += c;
     }
     n = n.trimmed().left(64).trimmed();
@@ -201,9 +198,11 @@ bool TableLoader::prepareInsert(DbError *error)
     QStringList marks;
     for (int i = 0; i < m_columns; ++i)
         marks << QStringLiteral("?");
-    const QByteArray insert = QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                  .arg(quoted(m_table), marks.join(QLatin1Char(',')))
-                                  .toUtf8();
+    // The row key before the fields fills itself.
+    const QByteArray insert
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted(m_table), m_names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+              .toUtf8();
     if (sqlite3_prepare_v2(m_db, insert.constData(), int(insert.size()), &m_insert, nullptr) != SQLITE_OK) {
         *error = DbError::make(DbErr::ExternalDriver, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;
@@ -222,9 +221,12 @@ bool TableLoader::create(const QString &table, const QList<FieldDef> &fields, Db
         *error = DbError::make(3284);
         return false;
     }
-    QStringList columns;
-    for (const FieldDef &f : fields)
+    QStringList columns {foreignRowKeyDefinition()};
+    m_names.clear();
+    for (const FieldDef &f : fields) {
         columns << columnDefinition(f);
+        m_names << quoted(f.name);
+    }
     m_columns = int(fields.size());
     // A savepoint works inside and outside a caller's transaction, and rolling it back
     // also removes a half-filled table.
@@ -254,6 +256,7 @@ bool TableLoader::addField(const FieldDef &field, DbError *error)
         return false;
     }
     ++m_columns;
+    m_names << quoted(field.name);
     return prepareInsert(error);
 }
 
@@ -263,7 +266,7 @@ bool TableLoader::retype(const QList<FieldDef> &fields, DbError *error)
         sqlite3_finalize(m_insert);
         m_insert = nullptr;
     }
-    QStringList columns;
+    QStringList columns {foreignRowKeyDefinition()};
     for (const FieldDef &f : fields)
         columns << columnDefinition(f);
     const QString temp = m_table + QStringLiteral("$retype");
@@ -361,7 +364,14 @@ bool TableLoader::commit(DbError *error)
 
 bool storedFields(sqlite3 *db, const QString &table, QList<FieldDef> *fields, DbError *error)
 {
+    return storedFields(db, table, fields, nullptr, error);
+}
+
+bool storedFields(sqlite3 *db, const QString &table, QList<FieldDef> *fields, bool *keyed, DbError *error)
+{
     fields->clear();
+    if (keyed)
+        *keyed = false;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?)", -1, &st, nullptr)
         != SQLITE_OK) {
@@ -373,6 +383,11 @@ bool storedFields(sqlite3 *db, const QString &table, QList<FieldDef> *fields, Db
     while (sqlite3_step(st) == SQLITE_ROW) {
         FieldDef f;
         f.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (f.name == foreignRowKey()) {
+            if (keyed)
+                *keyed = true;
+            continue; // the engine's, not the file's
+        }
         int size = 0;
         f.type = FieldTypes::fromDeclared(
             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))), &size);
@@ -398,9 +413,16 @@ StoredRows::~StoredRows()
 
 bool StoredRows::open(DbError *error)
 {
-    if (!storedFields(m_db, m_table, &m_fields, error))
+    bool keyed = false;
+    if (!storedFields(m_db, m_table, &m_fields, &keyed, error))
         return false;
-    const QByteArray sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(m_table)).toUtf8();
+    QStringList names;
+    for (const FieldDef &f : std::as_const(m_fields))
+        names << quoted(f.name);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                               .arg(names.join(QLatin1Char(',')), quoted(m_table),
+                                   keyed ? quoted(foreignRowKey()) : QStringLiteral("rowid"))
+                               .toUtf8();
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_select, nullptr) != SQLITE_OK) {
         *error = DbError::make(DbErr::ExternalDriver, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;

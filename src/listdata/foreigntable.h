@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct sqlite3;
@@ -35,9 +36,10 @@ QString companionFile(const QString &path, const QString &ext);
 // 3274 with the file's name: what every reader reports for bytes it does not understand.
 DbError formatError(const QString &path);
 
-// Makes names from other programs into field names: '.', '!', '`', '[' and ']' cannot
-// stand in a field name ('.' becomes '#', as the engine's text and spreadsheet
-// drivers did), empty names become F + the column number, and duplicates get a number.
+// Makes names from other programs into field names: '.', '!' and '`' cannot stand in a
+// field name ('.' becomes '#', as the engine's text and spreadsheet drivers did), empty
+// names become F + the column number, and duplicates get a number. '[' and ']' stay as
+// the file has them (the engine's SQL writes such a name with JetSql::bracketName).
 class FieldNamer
 {
 public:
@@ -84,6 +86,7 @@ private:
     sqlite3 *m_db;
     sqlite3_stmt *m_insert = nullptr;
     int m_columns = 0;
+    QStringList m_names; // quoted, in column order
     bool m_open = false;
     QString m_table;
 };
@@ -119,7 +122,9 @@ private:
 };
 
 // The fields of a table of the in-memory database (declared types back to codes).
+// The engine's own row key is not among them; keyed tells whether the table has it.
 bool storedFields(sqlite3 *db, const QString &table, QList<FieldDef> *fields, DbError *error);
+bool storedFields(sqlite3 *db, const QString &table, QList<FieldDef> *fields, bool *keyed, DbError *error);
 
 // Dates as the engine stores them.
 QString storedDate(const QDateTime &value);

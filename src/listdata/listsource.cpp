@@ -2,6 +2,7 @@
 
 #include "document/designdocument.h"
 #include "document/engine/jetreader.h"
+#include "document/engine/jetsql.h"
 #include "listdata/foreigntable.h"
 #include "listdata/jetcodepage.h"
 #include "listdata/listfilekind.h"
@@ -424,7 +425,7 @@ bool ListSource::wlOpenDataSource(const QString &path, int dbType)
     // The database is kept as opened: opening it again would ask an ODBC user for the
     // data source a second time.
     auto records = db->openRecordset(
-        QStringLiteral("SELECT * FROM [") + table + QLatin1Char(']'), RecordsetType::Dynaset);
+        QStringLiteral("SELECT * FROM ") + JetSql::bracketName(table), RecordsetType::Dynaset);
     if (!records)
         return fail(db->lastError());
 
@@ -523,7 +524,8 @@ bool ListSource::reopenStoredLink(const DesignListLink &link)
         = Database::open(DataDBPath, false, false, engineConnect(DataDBPath, DBConnectStr, DBType), &error);
     std::unique_ptr<Recordset> records;
     if (db) {
-        QString sql = QStringLiteral("SELECT * FROM [") + DataTblName + QStringLiteral("] ");
+        QString sql
+            = QStringLiteral("SELECT * FROM ") + JetSql::bracketName(DataTblName) + QStringLiteral(" ");
         if (!DataFilter.isEmpty())
             sql += QStringLiteral("WHERE ") + DataFilter;
         records = db->openRecordset(sql, RecordsetType::Dynaset);
@@ -641,7 +643,7 @@ QStringList ListSource::wlGetFieldList(bool allTypes, bool *enabled) const
     if (DBType == 1)
         return AveryFieldNames.mid(1, 15);
     auto rs = m_database->openRecordset(
-        QStringLiteral("Select * From [") + DataTblName + QLatin1Char(']'), RecordsetType::Dynaset);
+        QStringLiteral("Select * From ") + JetSql::bracketName(DataTblName), RecordsetType::Dynaset);
     if (!rs)
         return names;
     for (int i = 0; i < rs->fieldCount(); ++i) {
@@ -738,7 +740,7 @@ QString ListSource::selectAllStatement(bool selected) const
     const QString field = selectionField();
     if (field.isEmpty())
         return QString();
-    return QStringLiteral("UPDATE  [") + DataTblName + QStringLiteral("] SET ") + field
+    return QStringLiteral("UPDATE  ") + JetSql::bracketName(DataTblName) + QStringLiteral(" SET ") + field
         + (selected ? QStringLiteral(" = TRUE") : QStringLiteral(" =  FALSE"));
 }
 
@@ -898,7 +900,7 @@ bool copyToOwnList(Database &source, const QString &target, DbError *error)
                 return fail(db->lastError());
 
             auto from = source.openRecordset(
-                QStringLiteral("SELECT * FROM [") + name + QLatin1Char(']'), RecordsetType::Snapshot);
+                QStringLiteral("SELECT * FROM ") + JetSql::bracketName(name), RecordsetType::Snapshot);
             if (!from)
                 return fail(source.lastError());
             auto to = db->openRecordset(name, RecordsetType::Table);

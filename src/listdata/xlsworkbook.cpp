@@ -54,6 +54,10 @@ public:
         return false;
     }
 
+    // The container's own structure is broken: a chain that loops, names a sector
+    // twice or leaves the file.
+    bool damaged() const { return m_damaged; }
+
 private:
     struct Entry
     {
@@ -66,9 +70,12 @@ private:
     static constexpr quint32 FreeSector = 0xFFFFFFFF;
 
     qint64 sectorOffset(quint32 sector) const { return (qint64(sector) + 1) << m_shift; }
-    bool sectorValid(quint32 sector) const
+    bool sectorValid(quint32 sector) const { return sector < m_sectors; }
+
+    bool broken()
     {
-        return sector < 0xFFFFFFFA && sectorOffset(sector) + m_sectorSize <= m_file.size();
+        m_damaged = true;
+        return false;
     }
 
     bool readHeader()
@@ -80,18 +87,25 @@ private:
         if ((m_shift != 9 && m_shift != 12) || m_miniShift != 6)
             return false;
         m_sectorSize = 1 << m_shift;
+        // Every walk below is bounded by the sectors the file really holds, whatever
+        // the header claims.
+        m_sectors = quint32(qBound<qint64>(0, (m_file.size() >> m_shift) - 1, 0xFFFFFFFA));
         const quint32 fatSectors = le32(m_file, 0x2C);
         m_dirStart = le32(m_file, 0x30);
         m_miniCutoff = le32(m_file, 0x38);
         m_miniFatStart = le32(m_file, 0x3C);
         quint32 difat = le32(m_file, 0x44);
         const quint32 difatCount = le32(m_file, 0x48);
+        if (fatSectors > m_sectors || difatCount > m_sectors)
+            return broken();
+        std::vector<bool> seen(m_sectors, false);
         QList<quint32> fatList;
         for (int i = 0; i < 109 && quint32(fatList.size()) < fatSectors; ++i)
             fatList << le32(m_file, 0x4C + 4 * i);
         for (quint32 n = 0; n < difatCount && difat != EndOfChain && difat != FreeSector; ++n) {
-            if (!sectorValid(difat))
-                return false;
+            if (!sectorValid(difat) || seen[difat])
+                return broken();
+            seen[difat] = true;
             const qint64 at = sectorOffset(difat);
             const int per = m_sectorSize / 4 - 1;
             for (int i = 0; i < per && quint32(fatList.size()) < fatSectors; ++i)
@@ -100,42 +114,46 @@ private:
         }
         m_fat.clear();
         for (quint32 s : std::as_const(fatList)) {
-            if (!sectorValid(s))
-                return false;
+            if (!sectorValid(s) || seen[s])
+                return broken();
+            seen[s] = true;
             const qint64 at = sectorOffset(s);
             for (int i = 0; i < m_sectorSize / 4; ++i)
                 m_fat.push_back(le32(m_file, at + 4 * i));
         }
+        // Entries past the file's sectors point nowhere.
+        if (m_fat.size() > m_sectors)
+            m_fat.resize(m_sectors);
         return !m_fat.empty();
     }
 
-    // The sectors of a chain, checked against loops and the file's end.
-    bool chain(quint32 start, const std::vector<quint32> &table, std::vector<quint32> *out) const
+    // The sectors of a chain through table, each below limit and none twice: a chain
+    // is never longer than the sectors there are.
+    bool chain(quint32 start, const std::vector<quint32> &table, quint64 limit, std::vector<quint32> *out)
     {
         out->clear();
-        quint32 s = start;
-        while (s != EndOfChain) {
-            if (s >= table.size() || out->size() > table.size())
-                return false;
+        limit = qMin<quint64>(limit, table.size());
+        std::vector<bool> seen(size_t(limit), false);
+        for (quint32 s = start; s != EndOfChain; s = table[s]) {
+            if (s >= limit || seen[s])
+                return broken();
+            seen[s] = true;
             out->push_back(s);
-            s = table[s];
         }
         return true;
     }
 
-    bool readChain(quint32 start, quint64 size, QByteArray *out) const
+    bool readChain(quint32 start, quint64 size, QByteArray *out)
     {
         std::vector<quint32> sectors;
-        if (!chain(start, m_fat, &sectors))
+        if (!chain(start, m_fat, m_sectors, &sectors))
+            return false;
+        if (quint64(sectors.size()) * quint64(m_sectorSize) < size)
             return false;
         out->clear();
-        for (quint32 s : sectors) {
-            if (!sectorValid(s))
-                return false;
+        out->reserve(qsizetype(sectors.size()) * m_sectorSize);
+        for (quint32 s : sectors)
             out->append(m_file.constData() + sectorOffset(s), m_sectorSize);
-        }
-        if (quint64(out->size()) < size)
-            return false;
         out->truncate(qsizetype(size));
         return true;
     }
@@ -144,7 +162,7 @@ private:
     {
         QByteArray dir;
         std::vector<quint32> sectors;
-        if (!chain(m_dirStart, m_fat, &sectors))
+        if (!chain(m_dirStart, m_fat, m_sectors, &sectors))
             return false;
         if (!readChain(m_dirStart, quint64(sectors.size()) * quint64(m_sectorSize), &dir))
             return false;
@@ -165,7 +183,7 @@ private:
         return !m_entries.isEmpty() && m_entries.first().type == 5;
     }
 
-    bool readStream(const Entry &e, QByteArray *out) const
+    bool readStream(const Entry &e, QByteArray *out)
     {
         if (e.size >= m_miniCutoff)
             return readChain(e.start, e.size, out);
@@ -176,25 +194,18 @@ private:
             return false;
         std::vector<quint32> miniFat;
         std::vector<quint32> fatSectors;
-        if (!chain(m_miniFatStart, m_fat, &fatSectors))
+        if (!chain(m_miniFatStart, m_fat, m_sectors, &fatSectors))
             return false;
-        for (quint32 s : fatSectors) {
-            if (!sectorValid(s))
-                return false;
+        for (quint32 s : fatSectors)
             for (int i = 0; i < m_sectorSize / 4; ++i)
                 miniFat.push_back(le32(m_file, sectorOffset(s) + 4 * i));
-        }
-        std::vector<quint32> sectors;
-        if (!chain(e.start, miniFat, &sectors))
-            return false;
         const int miniSize = 1 << m_miniShift;
+        std::vector<quint32> sectors;
+        if (!chain(e.start, miniFat, quint64(mini.size()) / quint64(miniSize), &sectors))
+            return false;
         out->clear();
-        for (quint32 s : sectors) {
-            const qint64 at = qint64(s) * miniSize;
-            if (at + miniSize > mini.size())
-                return false;
-            out->append(mini.constData() + at, miniSize);
-        }
+        for (quint32 s : sectors)
+            out->append(mini.constData() + qint64(s) * miniSize, miniSize);
         if (quint64(out->size()) < e.size)
             return false;
         out->truncate(qsizetype(e.size));
@@ -205,11 +216,13 @@ private:
     int m_shift = 9;
     int m_miniShift = 6;
     int m_sectorSize = 512;
+    quint32 m_sectors = 0; // whole sectors after the header
     quint32 m_dirStart = 0;
     quint32 m_miniCutoff = 4096;
     quint32 m_miniFatStart = EndOfChain;
     std::vector<quint32> m_fat;
     QList<Entry> m_entries;
+    bool m_damaged = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -439,6 +452,8 @@ bool XlsWorkbook::read(const QByteArray &file, const QString &fileName, DbError 
         CompoundFile cf(file);
         if (cf.streamNamed({QStringLiteral("Workbook"), QStringLiteral("Book")}, &stream))
             ok = readBiff(stream, QString());
+        else if (cf.damaged())
+            *error = DbError::make(DbErr::UnrecognizedFormat, fileName);
     } else if (file.size() >= 4 && quint8(file.at(0)) == 0x09
         && (quint8(file.at(1)) == 0x00 || quint8(file.at(1)) == 0x02 || quint8(file.at(1)) == 0x04)) {
         ok = readBiff(file, fileName);

@@ -99,18 +99,36 @@ QString ZipWiz::ListAdd(int index) const
 
 void ZipWiz::notFound(const QString &text)
 {
-    if (!m_quiet)
+    // After a failure of the database the search says that instead, once.
+    if (!m_quiet && !m_error)
         showMessage(MessageIcon::Warning, QString(), text);
+}
+
+// A failure of the database (a damaged file) ends the whole search.
+bool ZipWiz::failed(bool ok)
+{
+    if (!ok && !m_error) {
+        m_error = m_table->lastError();
+        if (!m_error)
+            m_error = DbError::make(DbErr::CannotOpenDatabase, m_dbPath);
+        m_ended = true;
+    }
+    return !ok;
 }
 
 bool ZipWiz::use(const QString &index)
 {
-    return m_table && (m_table->index() == index || m_table->setIndex(index));
+    return m_table && !m_error && (m_table->index() == index || !failed(m_table->setIndex(index)));
 }
 
 bool ZipWiz::seek(const QString &op, const QVariantList &keys)
 {
-    return m_table->seek(op, keys) && !m_table->noMatch() && m_table->hasCurrent();
+    return !failed(m_table->seek(op, keys)) && !m_table->noMatch() && m_table->hasCurrent();
+}
+
+bool ZipWiz::next()
+{
+    return !failed(m_table->moveNext());
 }
 
 QString ZipWiz::field(int i) const
@@ -143,6 +161,7 @@ void ZipWiz::Find(const QString &vString)
         return;
     }
     m_ended = false;
+    m_error = DbError();
     SplitWords();
     if (m_query.contains(kPOBox)) {
         SearchPOBox();
@@ -156,6 +175,10 @@ void ZipWiz::Find(const QString &vString)
     } else {
         SearchManyWords();
     }
+    if (m_error && !m_quiet)
+        showMessage(MessageIcon::Critical, QString(),
+            QStringLiteral("우편번호 데이타베이스를 읽다가 오류가 생겨서 찾기를 멈추었습니다.\r\n")
+                + m_error.description);
 }
 
 void ZipWiz::SplitWords()
@@ -192,13 +215,15 @@ void ZipWiz::SearchOneWord(const QString &w)
     if (use(QStringLiteral("ZIP3")) && seek(QStringLiteral(">="), {w})) {
         while (m_table->hasCurrent() && field(3).contains(w)) {
             AddResult();
-            m_table->moveNext();
+            if (!next())
+                break;
         }
     }
     if (use(QStringLiteral("ZIP4")) && seek(QStringLiteral(">="), {w})) {
         while (m_table->hasCurrent() && field(4).contains(w)) {
             AddResult();
-            m_table->moveNext();
+            if (!next())
+                break;
         }
     }
     if (ListCount() == before)
@@ -221,7 +246,8 @@ void ZipWiz::SearchTwoWords(QString w0, const QString &w1)
     auto readOn = [&](int a, const QString &va, int b, const QString &vb) {
         while (m_table->hasCurrent() && field(a).contains(va) && field(b).contains(vb)) {
             AddResult();
-            m_table->moveNext();
+            if (!next())
+                break;
         }
     };
     if (province) {
@@ -239,7 +265,8 @@ void ZipWiz::SearchTwoWords(QString w0, const QString &w1)
                 if (!field(3).contains(w1)) {
                     QString quoted = w1;
                     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-                    m_table->findNext(QStringLiteral("InStr([Zip3], '%1') > 0").arg(quoted));
+                    if (failed(m_table->findNext(QStringLiteral("InStr([Zip3], '%1') > 0").arg(quoted))))
+                        return;
                 }
                 if (!m_table->hasCurrent() || m_table->noMatch()) {
                     notFound(QStringLiteral("주소를 찾을 수 없습니다."));
@@ -247,8 +274,8 @@ void ZipWiz::SearchTwoWords(QString w0, const QString &w1)
                     return;
                 }
                 AddResult();
-                m_table->moveNext();
-                readOn(2, w0, 3, w1);
+                if (next())
+                    readOn(2, w0, 3, w1);
             }
         }
         if (use(QStringLiteral("ZIP24")) && seek(QStringLiteral(">="), {w0, w1}))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/engine/dberror.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -39,6 +41,9 @@ public:
     bool quiet() const { return m_quiet; }
     void setQuiet(bool quiet) { m_quiet = quiet; }
     bool running() const { return m_running; }
+    // The failure of the database that ended the last search (a damaged file); none
+    // when the search ran to its end. Shown after the search unless quiet.
+    const DbError &lastError() const { return m_error; }
     void setRunning(bool running) { m_running = running; }
 
     // The province table: 15 rows of 4 spellings; column 1 is the form stored in Zip1.
@@ -60,6 +65,8 @@ private:
 
     bool use(const QString &index);
     bool seek(const QString &op, const QVariantList &keys);
+    bool next();
+    bool failed(bool ok);
     QString field(int i) const;
     void notFound(const QString &text);
 
@@ -72,6 +79,7 @@ private:
     bool m_quiet = false;
     bool m_running = false;
     bool m_ended = false; // a strategy ended the whole search
+    DbError m_error;
 };
 
 // Full-width digits (U+FF10..U+FF19) and hyphen-minus (U+FF0D) for postal codes

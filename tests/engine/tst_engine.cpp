@@ -1,5 +1,7 @@
 // The database engine: own files, record sets, schema, errors, and Jet files read
 // through mdbtools.
+#include "document/designdocument.h"
+#include "document/designfile.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 
@@ -9,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +32,65 @@ FieldDef field(const QString &name, FieldType type, int size = 0)
 QString fixture(const QString &rel)
 {
     return QStringLiteral(SOLBIT_SHARED_FIXTURES "/lists/") + rel;
+}
+
+// Runs raw SQL on a SQLite file, as another program would.
+bool rawExec(const QString &file, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A writer that dies in the middle of a change: a child process begins a transaction,
+// changes every row of the file (a tiny cache makes SQLite write changed pages into
+// the file itself), reports through a pipe and waits; the parent kills it with SIGKILL.
+// What is left is a hot journal and a half-changed file. With keepAlive the writer is
+// left running and its pid returned; the caller kills it.
+pid_t dieWhileWriting(const QString &file, const char *sql, bool keepAlive = false)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        sqlite3 *db = nullptr;
+        char ok = 0;
+        if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK
+            && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+            ok = 1;
+        if (write(fds[1], &ok, 1) != 1)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    char ok = 0;
+    const bool reported = read(fds[0], &ok, 1) == 1 && ok == 1;
+    close(fds[0]);
+    if (!reported || !keepAlive) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return reported ? pid : -1;
+}
+
+QByteArray readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList namesInOrder(Recordset *rs, const QString &field)
+{
+    QStringList names;
+    for (rs->moveFirst(); rs->hasCurrent(); rs->moveNext())
+        names << rs->value(field).toString();
+    return names;
 }
 } // namespace
 
@@ -186,6 +251,229 @@ private slots:
             anyError = anyError || rs->lastError().number != 0;
         }
         QVERIFY2(anyError || kind == "truncjet", "damaged file read without any error");
+    }
+
+    // Fields named rowid, _rowid_ or oid hide SQLite's row number under that name. An
+    // own list still has its auto-increment key, which is the row number too: order,
+    // values, finds and edits stay right.
+    void ownListShadowingRowNumber_data()
+    {
+        QTest::addColumn<QStringList>("hiding");
+        QTest::newRow("rowid") << QStringList {"rowid"};
+        QTest::newRow("_rowid_") << QStringList {"_rowid_"};
+        QTest::newRow("OID, upper case") << QStringList {"OID"};
+        QTest::newRow("all three") << QStringList {"rowid", "_rowid_", "oid"};
+    }
+
+    void ownListShadowingRowNumber()
+    {
+        QFETCH(QStringList, hiding);
+        const QString file = path(QStringLiteral("hide-%1.adb").arg(hiding.join('-')));
+        const QStringList names {
+            QStringLiteral("홍길동"), QStringLiteral("김철수"), QStringLiteral("이영희")};
+        const QStringList hidden {"3", "3", "1"}; // numbers that are other records' row numbers
+        {
+            auto db = Database::create(file, kListLocale);
+            QVERIFY(db);
+            TableDef t;
+            t.name = QStringLiteral("DATA1");
+            FieldDef id = field(QStringLiteral("일련번호"), FieldType::Long);
+            id.attributes = AttrAutoIncrement;
+            t.fields << id << field(QStringLiteral("이름"), FieldType::Text, 50);
+            for (const QString &h : hiding)
+                t.fields << field(h, FieldType::Text, 10);
+            QVERIFY2(db->createTable(t), qPrintable(db->lastError().description));
+            auto rs = db->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"));
+            QVERIFY2(rs, qPrintable(db->lastError().description));
+            for (int i = 0; i < names.size(); ++i) {
+                QVERIFY(rs->addNew());
+                rs->setValue(QStringLiteral("이름"), names.at(i));
+                for (const QString &h : hiding)
+                    rs->setValue(h, hidden.at(i));
+                QVERIFY2(rs->update(), qPrintable(rs->lastError().description));
+            }
+        }
+        auto db = Database::open(file);
+        QVERIFY(db);
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"));
+        QVERIFY2(rs, qPrintable(db->lastError().description));
+        QCOMPARE(rs->fieldNames(), QStringList({"일련번호", "이름"}) + hiding);
+        QCOMPARE(namesInOrder(rs.get(), QStringLiteral("이름")), names);
+        for (const QString &h : hiding)
+            QCOMPARE(namesInOrder(rs.get(), h), hidden);
+        QVERIFY(rs->findFirst(QStringLiteral("이름 = '이영희'")));
+        QVERIFY(!rs->noMatch());
+        QCOMPARE(rs->absolutePosition(), 2);
+        const QByteArray mark = rs->bookmark();
+
+        // Record 1 is edited; the two others stay as they were.
+        rs->moveFirst();
+        QVERIFY(rs->edit());
+        QVERIFY(rs->setValue(QStringLiteral("이름"), QStringLiteral("박지성")));
+        QVERIFY2(rs->update(), qPrintable(rs->lastError().description));
+        QVERIFY(rs->setBookmark(mark));
+        QCOMPARE(rs->value(QStringLiteral("이름")).toString(), QStringLiteral("이영희"));
+        auto fresh = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
+        QVERIFY(fresh);
+        QCOMPARE(
+            namesInOrder(fresh.get(), QStringLiteral("이름")), QStringList({"박지성", "김철수", "이영희"}));
+        for (const QString &h : hiding)
+            QCOMPARE(namesInOrder(fresh.get(), h), hidden);
+
+        // Deleting record 2 deletes that one only.
+        QVERIFY(rs->setAbsolutePosition(1));
+        QVERIFY(rs->remove());
+        auto after = db->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"), RecordsetType::Snapshot);
+        QCOMPARE(namesInOrder(after.get(), QStringLiteral("이름")), QStringList({"박지성", "이영희"}));
+    }
+
+    // A table without an auto-increment key whose fields hide all three names of the row
+    // number cannot have its rows told apart: it is refused with a message, when it is
+    // made here and when another program made it.
+    void rowNumberHiddenEverywhereIsRefused()
+    {
+        auto db = Database::create(path("hidden-all.adb"), kListLocale);
+        QVERIFY(db);
+        TableDef two;
+        two.name = QStringLiteral("T2");
+        two.fields << field("rowid", FieldType::Text, 10) << field("_rowid_", FieldType::Text, 10)
+                   << field("이름", FieldType::Text, 10);
+        QVERIFY(db->createTable(two)); // oid still names the row
+        auto rs = db->openRecordset("T2");
+        QVERIFY(rs);
+        for (const char *n : {"a", "b"}) {
+            QVERIFY(rs->addNew());
+            rs->setValue("rowid", "1");
+            rs->setValue("이름", QString::fromLatin1(n));
+            QVERIFY(rs->update());
+        }
+        rs->moveFirst();
+        QVERIFY(rs->edit());
+        rs->setValue("이름", "z");
+        QVERIFY(rs->update());
+        QCOMPARE(namesInOrder(rs.get(), "이름"), QStringList({"z", "b"}));
+        rs.reset();
+
+        QVERIFY(!db->appendField("T2", field("oid", FieldType::Text, 10)));
+        QCOMPARE(db->lastError().number, int(DbErr::InvalidName));
+        TableDef three = two;
+        three.name = QStringLiteral("T3");
+        three.fields << field("OID", FieldType::Text, 10);
+        QVERIFY(!db->createTable(three));
+        QCOMPARE(db->lastError().number, int(DbErr::InvalidName));
+        QVERIFY(hasHangul(db->lastError().description, "T3"));
+        QVERIFY(!db->tableExists("T3"));
+        db->close();
+
+        QVERIFY(rawExec(path("hidden-all.adb"),
+            "CREATE TABLE T4 (rowid TEXT, _rowid_ TEXT, oid TEXT); INSERT INTO T4 VALUES ('1','1','1');"));
+        db = Database::open(path("hidden-all.adb"));
+        QVERIFY(db);
+        for (const RecordsetType type : {RecordsetType::Table, RecordsetType::Dynaset}) {
+            QVERIFY(!db->openRecordset("T4", type));
+            QCOMPARE(db->lastError().number, int(DbErr::InvalidName));
+            QVERIFY(db->lastError().description.contains("T4"));
+        }
+    }
+
+    // A writer killed in the middle of saving leaves a hot journal. Opening the file again
+    // rolls the change back, read-only, writable and exclusive alike, so a design saved
+    // in place opens as it was before that save; only a writer still alive makes the file
+    // "in use".
+    void deadWritersChangeIsRolledBack()
+    {
+        const QString file = path("killed.ald");
+        DesignDocument design;
+        design.Sheet.이름 = QStringLiteral("주소 라벨");
+        for (int i = 0; i < 300; ++i) {
+            LabelObject o;
+            o.Type = 1;
+            o.Width = 1000;
+            o.Height = 300;
+            o.Top = 300 * i;
+            o.Cont = QStringLiteral("글자 %1 ").arg(i).repeated(20);
+            design.addObject(o);
+        }
+        bool created = false;
+        DbError e;
+        QVERIFY2(WriteDesignFile(design, file, &created, &e, nullptr), qPrintable(e.description));
+        const QByteArray before = readFile(file);
+
+        QVERIFY(dieWhileWriting(file,
+                    "UPDATE LabelDesign SET Cont = 'x' || Cont || Cont; "
+                    "DELETE FROM LabelSetting;")
+            > 0);
+        QVERIFY(QFile::exists(file + "-journal"));
+        QVERIFY(readFile(file) != before); // the dead writer's pages are in the file
+
+        DesignDocument read;
+        QVERIFY2(ReadDesignFile(file, &read, &e), qPrintable(e.description));
+        QCOMPARE(read.Objects.size(), design.Objects.size());
+        QCOMPARE(read.Objects.at(7).Cont, design.Objects.at(7).Cont);
+        QCOMPARE(read.Sheet.이름, QStringLiteral("주소 라벨"));
+
+        // Again for the writable and the exclusive open.
+        for (const bool exclusive : {false, true}) {
+            QVERIFY(dieWhileWriting(file, "UPDATE LabelDesign SET Cont = 'y';") > 0);
+            auto db = Database::open(file, exclusive, false, QString(), &e);
+            QVERIFY2(db, qPrintable(e.description));
+            auto rs = db->openRecordset("SELECT * FROM LabelDesign WHERE Cont = 'y'");
+            QVERIFY(rs);
+            QCOMPARE(rs->recordCount(), 0);
+        }
+
+        // A writer that is alive holds its change: the file is in use for an exclusive
+        // opener, while readers still see the last saved state.
+        const pid_t writer = dieWhileWriting(file, "UPDATE LabelSetting SET 이름 = 'z';", true);
+        QVERIFY(writer > 0);
+        auto reader = Database::open(file, false, true, QString(), &e);
+        QVERIFY2(reader, qPrintable(e.description));
+        reader.reset();
+        QVERIFY(!Database::open(file, true, false, QString(), &e));
+        QCOMPARE(e.number, int(DbErr::CannotOpenFile));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        QVERIFY2(ReadDesignFile(file, &read, &e), qPrintable(e.description));
+        QCOMPARE(read.Sheet.이름, QStringLiteral("주소 라벨"));
+    }
+
+    // Where the file cannot be written the change cannot be rolled back: the open says so
+    // instead of calling the file someone else's. As root (whom permissions do not
+    // stop) the folder is a small file system mounted read-only once the writer died.
+    void deadWritersChangeInReadOnlyFolder()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("ro.adb");
+        const bool root = geteuid() == 0;
+        auto run = [](const QStringList &args) {
+            return QProcess::execute(args.first(), args.mid(1)) == 0;
+        };
+        if (root && !run({"mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", dir.path()}))
+            QSKIP("running as root without mount: permissions do not stop root");
+        makeList("ro-src.adb", 200).reset();
+        QVERIFY(QFile::copy(path("ro-src.adb"), file));
+        const QByteArray before = readFile(file);
+        QVERIFY(dieWhileWriting(file, "UPDATE DATA1 SET 메모 = hex(randomblob(3000));") > 0);
+        QVERIFY(QFile::exists(file + "-journal"));
+        QVERIFY(readFile(file) != before); // pages of the dead writer are in the file
+        if (root) {
+            QVERIFY(run({"mount", "-o", "remount,ro", dir.path()}));
+        } else {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(file, QFileDevice::ReadOwner);
+        }
+        DbError e;
+        auto db = Database::open(file, false, true, QString(), &e);
+        const bool opened = db != nullptr;
+        db.reset();
+        if (root)
+            run({"umount", dir.path()});
+        else
+            QFile::setPermissions(
+                dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!opened);
+        QCOMPARE(e.number, int(DbErr::CannotOpenFile));
+        QVERIFY2(e.description.contains("저장하던 중에"), qPrintable(e.description));
     }
 
     void fieldTypesRoundTrip()

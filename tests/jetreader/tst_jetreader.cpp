@@ -3,6 +3,7 @@
 // Jet 3 code pages, NULLs, dates, currency, long binary), and damaged or truncated
 // files that must fail with the engine's error numbers instead of crashing or hanging.
 #include "document/engine/database.h"
+#include "document/engine/foreignsource.h"
 #include "document/engine/jetreader.h"
 
 #include <QDir>
@@ -339,12 +340,15 @@ void TestJetReader::tables()
         qInfo("%s: %d rows copied in %lld ms", qPrintable(table), rows, ms);
     QVERIFY2(ms < 3000, qPrintable(QStringLiteral("copy took %1 ms").arg(ms)));
 
-    // Declared types as the engine maps them, text and memo compared without case.
+    // Declared types as the engine maps them, text and memo compared without case; the
+    // engine's own row key comes first, whatever the fields are called.
     const auto info = db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
-    QCOMPARE(info.size(), fields.size());
-    for (int i = 0; i < info.size(); ++i) {
-        QCOMPARE(info.at(i).at(1).toString(), fields.at(i));
-        QCOMPARE(info.at(i).at(2).toString(),
+    QCOMPARE(info.size(), fields.size() + 1);
+    QCOMPARE(info.at(0).at(1).toString(), foreignRowKey());
+    QCOMPARE(info.at(0).at(5).toInt(), 1);
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(info.at(i + 1).at(1).toString(), fields.at(i));
+        QCOMPARE(info.at(i + 1).at(2).toString(),
             FieldTypes::declaredType(def.fields.at(i).type, def.fields.at(i).size));
     }
     const QString createSql
@@ -357,8 +361,12 @@ void TestJetReader::tables()
     }
 
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))).toInt(), rows);
-    const auto stored = db.rows(
-        QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT %2").arg(quoted(table)).arg(firstRows.size()));
+    QStringList names;
+    for (const QString &f : std::as_const(fields))
+        names << quoted(f);
+    const auto stored = db.rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT %4")
+                                    .arg(names.join(QLatin1Char(',')), quoted(table), quoted(foreignRowKey()))
+                                    .arg(firstRows.size()));
     QCOMPARE(stored.size(), firstRows.size());
     for (int r = 0; r < firstRows.size(); ++r) {
         const QVariantList want = firstRows.at(r).toList();

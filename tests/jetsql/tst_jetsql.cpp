@@ -33,6 +33,8 @@ private slots:
     void statements();
     void rendering_data();
     void rendering();
+    void bracketNames();
+    void starColumns();
     void selectFields_data();
     void selectFields();
     void injection_data();
@@ -244,6 +246,9 @@ void TestJetSql::rendering_data()
         "");
     row("INSERT INTO t VALUES (NULL, 1.5, -2)", "INSERT INTO \"t\" VALUES (NULL, ?, -?)", "1.5|2");
     row("SELECT * FROM [a\"b] WHERE [c\"\"d] = 1", "SELECT * FROM \"a\"\"b\" WHERE \"c\"\"\"\"d\" = ?", "1");
+    // Names from other programs' lists may hold brackets; "]]" stands for "]".
+    row("SELECT * FROM [명단[2]].csv] WHERE [코드[1]]] = 'A' AND [[x]]]]] = 1",
+        "SELECT * FROM \"명단[2].csv\" WHERE \"코드[1]\" = ? AND \"[x]]\" = ?", "A|1");
 }
 
 void TestJetSql::rendering()
@@ -257,6 +262,48 @@ void TestJetSql::rendering()
     QVERIFY2(parseStatement(jet, &st, &e), qPrintable(e.description));
     QCOMPARE(st.full.sql, sql);
     QCOMPARE(joinBinds(st.full.binds), binds);
+}
+
+// bracketName writes any name so that the parser reads it back unchanged.
+void TestJetSql::bracketNames()
+{
+    for (const QString &name : {QStringLiteral("이름"), QStringLiteral("코드[1]"), QStringLiteral("a]b"),
+             QStringLiteral("]"), QStringLiteral("[x]]"), QStringLiteral("끝]")}) {
+        Fragment f;
+        DbError e;
+        QVERIFY2(parseCriteria(bracketName(name) + QStringLiteral(" = 1"), &f, &e), qPrintable(name));
+        QCOMPARE(f.sql, quoteIdentifier(name) + QStringLiteral(" = ?"));
+    }
+    QCOMPARE(bracketName(QStringLiteral("DATA1")), QStringLiteral("[DATA1]"));
+}
+
+// "*" and an INSERT without fields name the fields a caller gives for a table that
+// keeps a column of the engine's own; other tables keep "*".
+void TestJetSql::starColumns()
+{
+    const auto columns = [](const QString &table) {
+        return table == QLatin1String("list.csv") ? QStringList {"이름", "rowid"} : QStringList();
+    };
+    const struct
+    {
+        const char *jet;
+        const char *sql;
+    } cases[] = {
+        {"SELECT DISTINCT * FROM [list.csv]", "SELECT DISTINCT \"이름\", \"rowid\" FROM \"list.csv\""},
+        {"SELECT l.* FROM [list.csv] AS l",
+            "SELECT \"l\".\"이름\", \"l\".\"rowid\" FROM \"list.csv\" AS \"l\""},
+        {"SELECT * FROM other", "SELECT * FROM \"other\""},
+        {"INSERT INTO [list.csv] VALUES ('a', 'b')",
+            "INSERT INTO \"list.csv\" (\"이름\", \"rowid\") VALUES (?, ?)"},
+        {"INSERT INTO [list.csv] (이름) VALUES ('a')", "INSERT INTO \"list.csv\" (\"이름\") VALUES (?)"},
+        {"INSERT INTO other VALUES (1)", "INSERT INTO \"other\" VALUES (?)"},
+    };
+    for (const auto &c : cases) {
+        Statement st;
+        DbError e;
+        QVERIFY2(parseStatement(QString::fromUtf8(c.jet), &st, &e, columns), qPrintable(e.description));
+        QCOMPARE(st.full.sql, QString::fromUtf8(c.sql));
+    }
 }
 
 void TestJetSql::selectFields_data()

@@ -5,12 +5,14 @@
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listtext.h"
+#include "listdata/xlsworkbook.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -118,6 +120,11 @@ private slots:
     void readOnlyKinds();
     void failedWriteIsUndone();
     void raggedCsv();
+    void fieldsHidingRowNumber_data();
+    void fieldsHidingRowNumber();
+    void bracketsInFieldNames();
+    void compoundFileChains_data();
+    void compoundFileChains();
     void damagedFiles_data();
     void damagedFiles();
     void paradoxHeaderChecks();
@@ -676,6 +683,267 @@ void tst_ListReaders::raggedCsv()
     QCOMPARE(o.rs->value(QStringLiteral("전화")).toString(), QStringLiteral("011"));
     o.rs->moveNext();
     QCOMPARE(o.rs->value(QStringLiteral("주소")).toString().size(), 300);
+}
+
+// A list's fields named rowid, _rowid_ or oid hide SQLite's row number. The engine keeps
+// a key of its own for a list it copies from a file: order, values and edits stay the
+// file's, and the file written back has exactly the user's columns.
+void tst_ListReaders::fieldsHidingRowNumber_data()
+{
+    QTest::addColumn<QStringList>("hiding");
+    QTest::newRow("rowid") << QStringList {"rowid"};
+    QTest::newRow("_rowid_") << QStringList {"_rowid_"};
+    QTest::newRow("oid") << QStringList {"oid"};
+    QTest::newRow("all three") << QStringList {"rowid", "_rowid_", "OID"};
+}
+
+void tst_ListReaders::fieldsHidingRowNumber()
+{
+    QFETCH(QStringList, hiding);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    const QStringList names {"홍길동", "김철수", "이영희"};
+    const QStringList hidden {"3", "3", "1"}; // other records' row numbers
+    auto text = [&](const QStringList &who) {
+        QString t = QStringLiteral("이름,") + hiding.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        for (int i = 0; i < who.size(); ++i)
+            t += who.at(i) + QString(QLatin1Char(',') + hidden.at(i)).repeated(hiding.size())
+                + QStringLiteral("\r\n");
+        return t.toUtf8();
+    };
+    QVERIFY(writeAll(path, text(names)));
+    const QString connect = QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True");
+    {
+        Opened o = openList(path, connect);
+        QVERIFY2(o.rs, qPrintable(o.error.description));
+        QCOMPARE(o.rs->fieldNames(), QStringList {"이름"} + hiding);
+        auto column = [&](const QString &field) {
+            QStringList values;
+            for (o.rs->moveFirst(); o.rs->hasCurrent(); o.rs->moveNext())
+                values << o.rs->value(field).toString();
+            return values;
+        };
+        QCOMPARE(column(QStringLiteral("이름")), names); // the printing order
+        for (const QString &h : hiding)
+            QCOMPARE(column(h), hidden);
+        QVERIFY(o.rs->findFirst(QStringLiteral("이름 = '이영희'")));
+        QCOMPARE(o.rs->absolutePosition(), 2);
+
+        // Queries that are not rows of the table show the list's fields only.
+        auto distinct = o.db->openRecordset(QStringLiteral("SELECT DISTINCT * FROM [list.csv]"));
+        QVERIFY2(distinct, qPrintable(o.db->lastError().description));
+        QCOMPARE(distinct->fieldNames(), QStringList {"이름"} + hiding);
+        QCOMPARE(countRecords(distinct.get()), 3);
+
+        o.rs->moveFirst();
+        QVERIFY(o.rs->edit());
+        QVERIFY(o.rs->setValue(QStringLiteral("이름"), QStringLiteral("박지성")));
+        QVERIFY2(o.rs->update(), qPrintable(o.rs->lastError().description));
+        QCOMPARE(column(QStringLiteral("이름")), QStringList({"박지성", "김철수", "이영희"}));
+    }
+    QCOMPARE(QString::fromUtf8(readAll(path)), QString::fromUtf8(text({"박지성", "김철수", "이영희"})));
+}
+
+// Field names with brackets stay as the file has them; SQL names them with "]]".
+void tst_ListReaders::bracketsInFieldNames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.csv"));
+    const QByteArray header = QStringLiteral("코드[1],이름],[비고]\r\n").toUtf8();
+    QVERIFY(writeAll(path, header + QStringLiteral("A1,홍길동,x\r\nB2,김철수,y\r\n").toUtf8()));
+    Opened o = openList(path, QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"));
+    QVERIFY2(o.rs, qPrintable(o.error.description));
+    QCOMPARE(o.rs->fieldNames(), QStringList({"코드[1]", "이름]", "[비고]"}));
+    QVERIFY(o.rs->findFirst(QStringLiteral("[이름]]] = '김철수' AND [[비고]]] = 'y'")));
+    QVERIFY(!o.rs->noMatch());
+    QCOMPARE(o.rs->value(QStringLiteral("코드[1]")).toString(), QStringLiteral("B2"));
+    QVERIFY(
+        o.db->execute(QStringLiteral("UPDATE [list.csv] SET [코드[1]]] = 'C3' WHERE [이름]]] = '홍길동'")));
+    QCOMPARE(o.db->recordsAffected(), 1);
+    QVERIFY(readAll(path).startsWith(header));
+    QVERIFY(readAll(path).contains("C3,홍길동"));
+}
+
+// A compound file (the container of Excel 5.0 to 2003 workbooks) made sector by sector,
+// holding a "Workbook" stream with an empty BIFF8 workbook (BOF, EOF). Sector 0 is the
+// FAT, 1 the directory; a big stream takes sectors 2-9, a small one lives in the mini
+// stream (sector 2) with its mini FAT in sector 3. Filler sectors follow, so that more
+// than 109 FAT sectors may be claimed and the DIFAT gets walked.
+struct CompoundBuilder
+{
+    static constexpr quint32 End = 0xFFFFFFFE, Free = 0xFFFFFFFF, FatSect = 0xFFFFFFFD;
+    bool small = false;
+    quint32 fat[128];
+    quint32 miniFat[128];
+    quint32 header[128]; // the 512-byte header as 32-bit words
+    QByteArray sectors[200];
+
+    explicit CompoundBuilder(bool smallStream) : small(smallStream)
+    {
+        std::fill(std::begin(fat), std::end(fat), Free);
+        std::fill(std::begin(miniFat), std::end(miniFat), Free);
+        std::fill(std::begin(header), std::end(header), 0);
+        for (QByteArray &s : sectors)
+            s = QByteArray(512, '\0');
+        fat[0] = FatSect;
+        fat[1] = End;
+        QByteArray workbook("\x09\x08\x04\x00\x00\x06\x05\x00\x0A\x00\x00\x00", 12);
+        if (small) {
+            fat[2] = End; // the mini stream
+            fat[3] = End; // the mini FAT
+            miniFat[0] = End;
+            sectors[2].replace(0, workbook.size(), workbook);
+        } else {
+            for (quint32 s = 2; s < 9; ++s)
+                fat[s] = s + 1;
+            fat[9] = End;
+            sectors[2].replace(0, workbook.size(), workbook);
+        }
+        set(0x2C, 1); // FAT sectors
+        set(0x30, 1); // directory start
+        set(0x38, 4096); // mini stream cutoff
+        set(0x3C, small ? 3 : End); // mini FAT start
+        set(0x40, small ? 1 : 0); // mini FAT sectors
+        set(0x44, End); // DIFAT start
+        set(0x48, 0); // DIFAT sectors
+        for (int i = 0; i < 109; ++i)
+            set(0x4C + 4 * i, i == 0 ? 0 : Free);
+        entry(0, QStringLiteral("Root Entry"), 5, small ? 2 : End, small ? 512 : 0);
+        entry(1, QStringLiteral("Workbook"), 2, small ? 0 : 2, small ? 64 : 4096);
+    }
+    void set(int offset, quint32 value) { header[offset / 4] = value; }
+    void entry(int index, const QString &name, int type, quint32 start, quint32 size)
+    {
+        QByteArray &dir = sectors[1];
+        const int at = index * 128;
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian<quint16>(name.at(i).unicode(), dir.data() + at + 2 * i);
+        qToLittleEndian<quint16>(quint16(2 * name.size() + 2), dir.data() + at + 0x40);
+        dir[at + 0x42] = char(type);
+        qToLittleEndian<quint32>(start, dir.data() + at + 0x74);
+        qToLittleEndian<quint32>(size, dir.data() + at + 0x78);
+    }
+    QByteArray bytes() const
+    {
+        QByteArray out(512, '\0');
+        for (int i = 0; i < 128; ++i)
+            qToLittleEndian<quint32>(header[i], out.data() + 4 * i);
+        out.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+        qToLittleEndian<quint16>(0x3E, out.data() + 0x18);
+        qToLittleEndian<quint16>(3, out.data() + 0x1A);
+        qToLittleEndian<quint16>(0xFFFE, out.data() + 0x1C);
+        qToLittleEndian<quint16>(9, out.data() + 0x1E);
+        qToLittleEndian<quint16>(6, out.data() + 0x20);
+        QByteArray body[200];
+        for (int i = 0; i < 200; ++i)
+            body[i] = sectors[i];
+        for (int i = 0; i < 128; ++i) {
+            qToLittleEndian<quint32>(fat[i], body[0].data() + 4 * i);
+            if (small)
+                qToLittleEndian<quint32>(miniFat[i], body[3].data() + 4 * i);
+        }
+        for (const QByteArray &s : body)
+            out += s;
+        return out;
+    }
+};
+
+void tst_ListReaders::compoundFileChains_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("error"); // 0: reads
+
+    using B = CompoundBuilder;
+    auto row = [](const char *name, const B &b, int error) {
+        QTest::newRow(name) << b.bytes() << error;
+    };
+    const int bad = DbErr::UnrecognizedFormat;
+    row("good, big stream", B(false), 0);
+    row("good, small stream", B(true), 0);
+    {
+        B b(false); // the header claims four billion FAT sectors behind a looping DIFAT
+        b.set(0x2C, 0xFFFFFFFF);
+        b.set(0x44, 150);
+        b.set(0x48, 0xFFFFFFFF);
+        qToLittleEndian<quint32>(150, b.sectors[150].data() + 508);
+        row("DIFAT loop, counts beyond the file", b, bad);
+    }
+    {
+        B b(false); // within the file's size, the DIFAT sector names itself as the next
+        b.set(0x2C, 150);
+        b.set(0x44, 150);
+        b.set(0x48, 100);
+        for (int i = 1; i < 109; ++i)
+            b.set(0x4C + 4 * i, quint32(10 + i));
+        for (int i = 0; i < 127; ++i)
+            qToLittleEndian<quint32>(quint32(120 + i % 30), b.sectors[150].data() + 4 * i);
+        qToLittleEndian<quint32>(150, b.sectors[150].data() + 508);
+        row("DIFAT loop", b, bad);
+    }
+    {
+        B b(false);
+        b.set(0x2C, 2);
+        b.set(0x4C + 4, 0);
+        row("FAT sector listed twice", b, bad);
+    }
+    {
+        B b(false);
+        b.fat[9] = 2;
+        row("stream chain loops", b, bad);
+    }
+    {
+        B b(false);
+        b.fat[5] = 5;
+        row("stream chain stays on a sector", b, bad);
+    }
+    {
+        B b(false);
+        b.fat[9] = 5000;
+        row("stream chain leaves the file", b, bad);
+    }
+    {
+        B b(false);
+        b.fat[1] = 1;
+        row("directory chain loops", b, bad);
+    }
+    {
+        B b(true);
+        b.fat[3] = 3;
+        row("mini FAT chain loops", b, bad);
+    }
+    {
+        B b(true);
+        b.miniFat[0] = 0;
+        row("mini stream chain loops", b, bad);
+    }
+    {
+        B b(true);
+        b.fat[2] = 2;
+        row("mini stream container loops", b, bad);
+    }
+}
+
+// Every chain walk of the container is bounded by the sectors the file has and refuses
+// a sector seen twice: a damaged workbook gives 3343 at once.
+void tst_ListReaders::compoundFileChains()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, error);
+    XlsWorkbook book;
+    DbError e;
+    QCOMPARE(book.read(file, QStringLiteral("book"), &e), error == 0);
+    QCOMPARE(e.number, error);
+    if (!error) {
+        QCOMPARE(book.biffVersion(), 8);
+        return;
+    }
+    // And through the engine, as a list is opened: the wrong-format message's number.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    QVERIFY(writeAll(path, file));
+    Opened o = openList(path, QStringLiteral("Excel 5.0;HDR =True;"), QStringLiteral("book"));
+    QVERIFY(!o.rs);
+    QCOMPARE(o.error.number, error);
 }
 
 void tst_ListReaders::damagedFiles_data()

@@ -207,6 +207,7 @@ private slots:
     void createListDatabase();
     void createListDatabaseFailureKeepsOldFile();
     void fieldLists();
+    void bracketsInNames();
     void averyFieldNames();
     void reopenStoredLink_data();
     void reopenStoredLink();
@@ -850,6 +851,37 @@ void tst_ListSource::createListDatabaseFailureKeepsOldFile()
                  .entryList(QDir::Files | QDir::Hidden)
                  .filter(QStringLiteral(".tmp")),
         QStringList());
+}
+
+// A text list whose file and field names hold brackets, as other programs write them:
+// the names stay as they are, so a design's "{#코드[1]}" finds its field, and the SQL
+// the list builds (the record set, a stored filter, the field list) quotes them.
+void tst_ListSource::bracketsInNames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("명단[2].csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("코드[1],이름]\r\nA1,홍길동\r\nB2,김철수\r\n").toUtf8());
+    f.close();
+    m_ui.delimit = 1;
+    m_ui.separator.clear();
+    m_ui.header = true;
+    MessageSink sink;
+    ListSource &list = ListSource::instance();
+    QVERIFY(list.wlOpenDataSource(path, 17));
+    QCOMPARE(sink.count(), 0);
+    QCOMPARE(list.DataTblName, QStringLiteral("명단[2].csv"));
+    QCOMPARE(list.wlGetFieldList(false), QStringList({"코드[1]", "이름]"}));
+    QCOMPARE(list.records()->value(QStringLiteral("코드[1]")).toString(), QStringLiteral("A1"));
+
+    DesignListLink link = TheDesign().ListLink;
+    link.DataFilter = QStringLiteral("[이름]]] = '김철수'");
+    QVERIFY(list.reopenStoredLink(link));
+    QCOMPARE(sink.count(), 0);
+    QCOMPARE(countRecords(list.records()), 1);
+    QCOMPARE(list.records()->value(QStringLiteral("코드[1]")).toString(), QStringLiteral("B2"));
+    list.wlCloseDataList();
 }
 
 void tst_ListSource::fieldLists()

@@ -162,6 +162,9 @@ bool Connection::tableDef(const QString &name, TableDef *out, DbError *error)
             *error = DbError::make(DbErr::InputTableNotFound, name);
         return false;
     }
+    QString hiddenKey;
+    QStringList integerKeys; // INTEGER PRIMARY KEY columns
+    int keyColumns = 0;
     {
         Query q(this, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
                 {def.name}, error);
@@ -170,6 +173,15 @@ bool Connection::tableDef(const QString &name, TableDef *out, DbError *error)
         while (q.next()) {
             FieldDef f;
             f.name = q.raw(0).toString();
+            if (q.int64(4) > 0) {
+                ++keyColumns;
+                if (q.raw(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    integerKeys << f.name;
+            }
+            if (q.int64(4) == 1 && f.name == foreignRowKey()) {
+                hiddenKey = Engine::ident(f.name); // a copied foreign table's own key
+                continue;
+            }
             int size = 0;
             f.type = FieldTypes::fromDeclared(q.raw(1).toString(), &size);
             f.size = f.type == FieldType::Text || f.type == FieldType::Binary ? size
@@ -199,9 +211,38 @@ bool Connection::tableDef(const QString &name, TableDef *out, DbError *error)
     if (pkCount > 1)
         for (FieldDef &f : def.fields)
             f.attributes &= ~AttrAutoIncrement;
+    const QString alias
+        = keyColumns == 1 && integerKeys.size() == 1 ? Engine::ident(integerKeys.first()) : QString();
+    rowKeys.insert(key, hiddenKey.isEmpty() ? Engine::rowKeyFor(def.fields, alias) : hiddenKey);
     schema.insert(key, def);
     *out = def;
     return true;
+}
+
+bool Connection::rowKey(const QString &table, QString *out, DbError *error)
+{
+    TableDef def;
+    if (!tableDef(table, &def, error))
+        return false;
+    *out = rowKeys.value(table.toLower());
+    if (out->isEmpty()) {
+        if (error)
+            *error = Engine::rowKeyHidden(def.name);
+        return false;
+    }
+    return true;
+}
+
+QStringList Connection::starColumns(const QString &table)
+{
+    TableDef def;
+    DbError e;
+    if (!tableDef(table, &def, &e) || rowKeys.value(table.toLower()) != Engine::ident(foreignRowKey()))
+        return QStringList();
+    QStringList names;
+    for (const FieldDef &f : std::as_const(def.fields))
+        names << f.name;
+    return names;
 }
 
 Query::Query(Connection *conn, const QString &sql, const QVariantList &binds, DbError *error)
@@ -642,6 +683,39 @@ QString columnDefinition(const FieldDef &field, bool *isRowidAlias)
     return def;
 }
 
+std::function<QStringList(const QString &)> starColumns(const std::shared_ptr<Connection> &conn)
+{
+    // Only tables copied from foreign files keep a column of their own.
+    if (!conn->foreign)
+        return {};
+    Connection *c = conn.get();
+    return [c](const QString &table) {
+        return c->starColumns(table);
+    };
+}
+
+QString rowKeyFor(const QList<FieldDef> &fields, const QString &rowidAlias)
+{
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        bool hidden = false;
+        for (const FieldDef &f : fields)
+            hidden = hidden || f.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        if (!hidden)
+            return QLatin1String(name);
+    }
+    return rowidAlias;
+}
+
+DbError rowKeyHidden(const QString &table)
+{
+    DbError e = DbError::make(DbErr::InvalidName, table);
+    e.description
+        = QStringLiteral("'%1' 테이블에 rowid, _rowid_, oid 필드가 모두 있고 자동 번호 필드가 없어서 "
+                         "레코드를 구별할 수 없습니다. 이 세 필드 가운데 하나의 이름을 바꾸어 주십시오.")
+              .arg(table);
+    return e;
+}
+
 } // namespace Engine
 
 // ---------------------------------------------------------------------------
@@ -685,6 +759,44 @@ static void setupConnection(sqlite3 *db)
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 500);
     JetSql::registerFunctions(db);
+}
+
+// A writer that died in the middle of a change leaves a hot journal beside the file.
+// SQLite rolls it back on the next read through a connection that may write, while a
+// read-only connection can only refuse the file; so a writable connection reads first.
+// SQLite takes its locks for that: the journal of a writer that is still alive is not
+// hot and stays alone. Where the file cannot be written nothing happens here, and the
+// read-only open then says why.
+static void recoverHotJournal(const QString &path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 500);
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
+// Why an own file could not be opened: damaged or not a database as SQLite says, a
+// dead writer's change that could not be rolled back, or else in use or not readable.
+static DbError openFailure(sqlite3 *db, const QString &path)
+{
+    const int code = sqlite3_extended_errcode(db);
+    if (code == SQLITE_READONLY_ROLLBACK) {
+        DbError e = DbError::make(DbErr::CannotOpenFile, path);
+        e.description = QStringLiteral("'%1' 파일은 저장하던 중에 끊겨서 먼저 되살려야 하는데, 이 파일이나 "
+                                       "폴더에 쓸 수 없어서 되살리지 못했습니다. 쓸 수 있는 곳에 파일을 "
+                                       "journal 파일과 함께 복사해서 열어 주십시오.")
+                            .arg(path);
+        return e;
+    }
+    const DbError e = Engine::fromSqlite(db, code, path);
+    return e.number == DbErr::UnrecognizedFormat || e.number == DbErr::CannotOpenDatabase
+        ? e
+        : DbError::make(DbErr::CannotOpenFile, path);
 }
 
 std::unique_ptr<Database> Database::create(const QString &path, const QString &locale, int formatVersion,
@@ -791,6 +903,9 @@ std::unique_ptr<Database> Database::open(const QString &path, bool exclusive, bo
     auto conn = std::make_shared<Connection>();
 
     if (head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        // A writable connection rolls a dead writer's journal back by itself.
+        if (readOnly)
+            recoverHotJournal(path);
         int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -808,22 +923,13 @@ std::unique_ptr<Database> Database::open(const QString &path, bool exclusive, bo
             const char *sql = conn->readOnly ? "PRAGMA locking_mode=EXCLUSIVE; BEGIN; SELECT count(*) FROM sqlite_master; COMMIT;"
                                              : "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;";
             rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                const int code = sqlite3_errcode(db);
-                const DbError e = Engine::fromSqlite(db, code, path);
-                return failWith(e.number == DbErr::UnrecognizedFormat || e.number == DbErr::CannotOpenDatabase
-                                    ? e
-                                    : DbError::make(DbErr::CannotOpenFile, path));
-            }
+            if (rc != SQLITE_OK)
+                return failWith(openFailure(db, path));
         }
         // Reading the schema proves the file is a database we can use.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            const DbError e = Engine::fromSqlite(db, sqlite3_errcode(db), path);
-            return failWith(e.number == DbErr::UnrecognizedFormat || e.number == DbErr::CannotOpenDatabase
-                                ? e
-                                : DbError::make(DbErr::CannotOpenFile, path));
-        }
+        if (rc != SQLITE_OK)
+            return failWith(openFailure(db, path));
         sqlite3_stmt *st = nullptr;
         int langId = 0x0409, codePage = 1252;
         if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) == SQLITE_OK
@@ -927,7 +1033,7 @@ bool Database::execute(const QString &sql)
     d->affected = 0;
     JetSql::Statement st;
     DbError e;
-    if (!JetSql::parseStatement(sql, &st, &e))
+    if (!JetSql::parseStatement(sql, &st, &e, Engine::starColumns(d->conn)))
         return d->fail(e);
     if (st.kind == JetSql::Kind::Select)
         return d->fail(DbError::make(DbErr::SelectNotExecutable)); // cannot execute a select query
@@ -1006,14 +1112,22 @@ bool Database::createTable(const TableDef &def)
         return d->fail(DbError::make(DbErr::TableExists, def.name));
     QStringList cols;
     QSet<QString> seen;
+    QString rowidAlias;
     for (const FieldDef &f : def.fields) {
         if (!Engine::validName(f.name))
             return d->fail(DbError::make(DbErr::InvalidName, f.name));
         if (seen.contains(f.name.toLower()))
             return d->fail(DbError::make(DbErr::FieldExists, f.name));
         seen.insert(f.name.toLower());
-        cols << Engine::columnDefinition(f, nullptr);
+        bool alias = false;
+        cols << Engine::columnDefinition(f, &alias);
+        if (alias)
+            rowidAlias = Engine::ident(f.name);
     }
+    // Rows are addressed by SQLite's row number; fields that hide all its names leave
+    // only an auto-increment field to do it.
+    if (Engine::rowKeyFor(def.fields, rowidAlias).isEmpty())
+        return d->fail(Engine::rowKeyHidden(def.name));
     const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(Engine::ident(def.name), cols.join(QStringLiteral(", ")));
     char *msg = nullptr;
     const int rc = sqlite3_exec(d->conn->db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
@@ -1042,6 +1156,12 @@ bool Database::appendField(const QString &table, const FieldDef &field)
     for (const FieldDef &f : std::as_const(def.fields))
         if (f.name.compare(field.name, Qt::CaseInsensitive) == 0)
             return d->fail(DbError::make(DbErr::FieldExists, field.name));
+    QString key;
+    if (d->conn->rowKey(def.name, &key, &e) && key != Engine::ident(foreignRowKey())
+        && Engine::rowKeyFor(
+            def.fields + QList<FieldDef> {field}, key.startsWith(QLatin1Char('"')) ? key : QString())
+               .isEmpty())
+        return d->fail(Engine::rowKeyHidden(def.name));
     bool rowid = false;
     QString col = Engine::columnDefinition(field, &rowid);
     if (rowid)

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 class ForeignSource;
@@ -25,6 +26,7 @@ struct Connection
     quint64 dataVersion = 0; // bumped by every write through this connection
     QHash<QString, sqlite3_stmt *> statements;
     QHash<QString, TableDef> schema; // by lower-case table name
+    QHash<QString, QString> rowKeys; // by lower-case table name: how its rows are addressed
     std::unique_ptr<ForeignSource> foreign; // foreign file whose tables load on demand
     QSet<QString> loaded;                   // lower-case names of foreign tables already copied
     int tempCounter = 0;
@@ -33,7 +35,17 @@ struct Connection
     sqlite3_stmt *statement(const QString &sql, DbError *error);
     bool ensureTables(const QStringList &names, DbError *error);
     bool tableDef(const QString &name, TableDef *out, DbError *error);
-    void invalidateSchema() { schema.clear(); }
+    // The SQL that addresses a row of the table (see Engine::rowKeyFor); fails with 3125
+    // when the table's fields hide every name of the row number.
+    bool rowKey(const QString &table, QString *out, DbError *error);
+    // The fields "*" must name for a table whose stored columns include the hidden row
+    // key; empty when "*" may stand.
+    QStringList starColumns(const QString &table);
+    void invalidateSchema()
+    {
+        schema.clear();
+        rowKeys.clear();
+    }
 
     // Changes to a foreign table go back to its file. begin/finish bracket one change:
     // when the file cannot take it, the change is undone in memory too.
@@ -73,6 +85,13 @@ QVariant toValue(sqlite3_stmt *stmt, int col, FieldType type);
 bool toStored(const QVariant &value, const FieldDef &field, QVariant *out, DbError *error);
 bool validName(const QString &name);
 QString columnDefinition(const FieldDef &field, bool *isRowidAlias);
+// How rows of a table with these fields are addressed: SQLite's row number under the
+// first of rowid, _rowid_, oid that no field hides, else rowidAlias (the quoted INTEGER
+// PRIMARY KEY field, which is the row number), else empty: the table cannot be used.
+QString rowKeyFor(const QList<FieldDef> &fields, const QString &rowidAlias);
+DbError rowKeyHidden(const QString &table);
+// What the SQL parser asks to spell out "*" on a connection (see Connection::starColumns).
+std::function<QStringList(const QString &)> starColumns(const std::shared_ptr<Connection> &conn);
 QString sqlLiteral(const QVariant &v);
 }
 

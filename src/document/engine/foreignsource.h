@@ -10,6 +10,20 @@
 struct sqlite3;
 struct TableDef;
 
+// Every table a foreign source copies into the engine starts with this column, an
+// INTEGER PRIMARY KEY the engine addresses rows by: a list's own fields may be named
+// rowid, _rowid_ or oid and hide SQLite's row number, but no field name can hold '!'.
+// The engine leaves the column out of every field list; writers never see it.
+inline QString foreignRowKey()
+{
+    return QStringLiteral("!key");
+}
+// Its column definition, to put first in CREATE TABLE.
+inline QString foreignRowKeyDefinition()
+{
+    return QStringLiteral("\"!key\" INTEGER PRIMARY KEY");
+}
+
 // A list kept in another program's file format (Access, Excel, dBASE, Paradox, text,
 // HTML, ODBC). The engine copies a table into its in-memory SQLite database the first
 // time a statement names it; queries and record sets then run there. A format that can

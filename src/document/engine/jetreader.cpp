@@ -1,5 +1,7 @@
 #include "jetreader.h"
 
+#include "foreignsource.h"
+
 #include "database.h"
 
 #include <QByteArray>
@@ -804,21 +806,25 @@ bool JetReader::copyTable(const QString &name, sqlite3 *db, DbError *error)
         return false;
     };
 
-    QStringList columns;
+    // The engine's row key first; it fills itself.
+    QStringList columns {foreignRowKeyDefinition()};
+    QStringList names;
     QStringList params;
     for (const FieldDef &f : std::as_const(def.fields)) {
         QString c = quoted(f.name) + QLatin1Char(' ') + FieldTypes::declaredType(f.type, f.size);
         if (f.type == FieldType::Text || f.type == FieldType::Memo)
             c += QLatin1String(" COLLATE NOCASE");
         columns.append(c);
+        names.append(quoted(f.name));
         params.append(QStringLiteral("?"));
     }
     const QByteArray createSql = QStringLiteral("CREATE TABLE %1 (%2)")
                                      .arg(quoted(def.name), columns.join(QLatin1String(", ")))
                                      .toUtf8();
-    const QByteArray insertSql = QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                     .arg(quoted(def.name), params.join(QLatin1Char(',')))
-                                     .toUtf8();
+    const QByteArray insertSql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoted(def.name), names.join(QLatin1Char(',')), params.join(QLatin1Char(',')))
+              .toUtf8();
 
     // A savepoint works inside and outside a caller's transaction, and rolling it back
     // also removes the half-made table.

@@ -180,13 +180,22 @@ QList<Token> tokenize(const QString &src)
         int len = 1;
         const char32_t c = codePointAt(src, i, &len);
         if (c == '[') {
-            const qsizetype j = src.indexOf(u']', i + 1);
+            // "]]" inside the brackets is one "]" of the name (see bracketName).
+            QString name;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                j = src.indexOf(u']', j);
+                if (j < 0 || j + 1 >= n || src.at(j + 1) != u']')
+                    break;
+                ++j;
+            }
             if (j < 0) {
                 bad(i, n);
                 i = n;
                 continue;
             }
-            const QString name = src.mid(i + 1, j - i - 1);
+            name = src.mid(i + 1, j - i - 1);
+            name.replace(QLatin1String("]]"), QLatin1String("]"));
             bool ok = !name.trimmed().isEmpty();
             for (QChar ch : name)
                 ok = ok && ch.unicode() >= 0x20;
@@ -591,7 +600,10 @@ struct SelectTree
 class Parser
 {
 public:
-    explicit Parser(const QString &src) : m_src(src), m_toks(tokenize(src)) {}
+    explicit Parser(const QString &src, std::function<QStringList(const QString &)> starColumns = {})
+        : m_src(src), m_toks(tokenize(src)), m_starColumns(std::move(starColumns))
+    {
+    }
 
     Statement statement();
     Fragment criteria();
@@ -663,8 +675,20 @@ private:
     void parseOrderBy(SelectTree &s);
     void renderSelect(const SelectTree &s, Statement *st);
 
+    // The quoted fields "*" stands for in a table that keeps a column of the engine's
+    // own; empty when "*" may stay.
+    QStringList starNames(const QString &table) const
+    {
+        QStringList names;
+        if (m_starColumns)
+            for (const QString &n : m_starColumns(table))
+                names << quoteIdentifier(n);
+        return names;
+    }
+
     const QString &m_src;
     QList<Token> m_toks;
+    std::function<QStringList(const QString &)> m_starColumns;
     qsizetype m_pos = 0;
     qsizetype m_exprStart = 0;
     int m_aggregates = 0;
@@ -1122,8 +1146,20 @@ void Parser::renderSelect(const SelectTree &s, Statement *st)
         if (i)
             append(full, QStringLiteral(", "));
         if (item.star) {
-            append(full, item.qualifier.isEmpty() ? QStringLiteral("*")
-                                                  : quoteIdentifier(item.qualifier) + QStringLiteral(".*"));
+            const QStringList names = starNames(s.table);
+            if (names.isEmpty()) {
+                append(full,
+                    item.qualifier.isEmpty() ? QStringLiteral("*")
+                                             : quoteIdentifier(item.qualifier) + QStringLiteral(".*"));
+            } else {
+                const QString prefix = item.qualifier.isEmpty()
+                    ? QString()
+                    : quoteIdentifier(item.qualifier) + QLatin1Char('.');
+                QStringList cols;
+                for (const QString &n : names)
+                    cols << prefix + n;
+                append(full, cols.join(QStringLiteral(", ")));
+            }
             plainColumns = plainColumns && s.items.size() == 1 && ownTable(item.qualifier);
             continue;
         }
@@ -1258,6 +1294,11 @@ Statement Parser::statement()
         addTable(table);
         append(st.full, QStringLiteral("INSERT INTO ") + quoteIdentifier(table));
         int columns = -1;
+        if (!atPunct("(")) {
+            const QStringList names = starNames(table);
+            if (!names.isEmpty())
+                append(st.full, QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
         if (acceptPunct("(")) {
             columns = 0;
             QStringList names;
@@ -1451,8 +1492,14 @@ void jetLikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 bool parseStatement(const QString &text, Statement *out, DbError *error)
 {
+    return parseStatement(text, out, error, {});
+}
+
+bool parseStatement(const QString &text, Statement *out, DbError *error,
+    const std::function<QStringList(const QString &table)> &starColumns)
+{
     try {
-        Parser parser(text);
+        Parser parser(text, starColumns);
         Statement st = parser.statement();
         if (out)
             *out = std::move(st);
@@ -1485,6 +1532,13 @@ bool parseCriteria(const QString &text, Fragment *out, DbError *error)
             *error = e.error;
         return false;
     }
+}
+
+QString bracketName(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1String("]"), QLatin1String("]]"));
+    return QLatin1Char('[') + n + QLatin1Char(']');
 }
 
 QString quoteIdentifier(const QString &name)

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 struct sqlite3;
 
 // The engine's SQL is the Jet dialect ("Delete * From LabelDesign", [name], TRUE,
@@ -42,9 +44,19 @@ struct Statement
 // fills error with a number: 3129 not a statement, 3075 bad expression, 3131 bad FROM,
 // 3138 bad ORDER BY, 3144 bad UPDATE, 3134 bad INSERT.
 bool parseStatement(const QString &text, Statement *out, DbError *error);
+// The same; starColumns gives, for a table whose stored columns include one the engine
+// keeps to itself, the fields "*" stands for (empty: "*" may stay as it is). "*" and an
+// INSERT without a field list then name those fields.
+bool parseStatement(const QString &text, Statement *out, DbError *error,
+    const std::function<QStringList(const QString &table)> &starColumns);
 
 // Parses a criterion (a condition without WHERE), as used by find and filters.
 bool parseCriteria(const QString &text, Fragment *out, DbError *error);
+
+// Writes a table or field name for the engine's SQL: "[" + name + "]", a "]" in the
+// name doubled ("코드[1]" gives "[코드[1]]]"), as lists from other programs may have
+// such names.
+QString bracketName(const QString &name);
 
 // Quotes a name as a SQLite identifier ("name", with doubled quotes).
 QString quoteIdentifier(const QString &name);

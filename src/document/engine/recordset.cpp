@@ -1,9 +1,12 @@
 #include "recordset.h"
 
+#include "foreignsource.h"
 #include "jetsql.h"
 #include "recordset_p.h"
 
 #include <QDateTime>
+
+#include <cstring>
 
 namespace {
 constexpr int BlockSize = 128;
@@ -39,7 +42,7 @@ QString stripBrackets(const QString &name)
 {
     QString t = name.trimmed();
     if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
-        t = t.mid(1, t.size() - 2);
+        t = t.mid(1, t.size() - 2).replace(QLatin1String("]]"), QLatin1String("]"));
     return t;
 }
 } // namespace
@@ -74,7 +77,7 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
     if (isSelect(source)) {
         if (type == RecordsetType::Table)
             return failWith(DbError::make(DbErr::InvalidArgument));
-        if (!JetSql::parseStatement(source, &st, &e))
+        if (!JetSql::parseStatement(source, &st, &e, Engine::starColumns(conn)))
             return failWith(e);
         if (st.kind != JetSql::Kind::Select)
             return failWith(DbError::make(DbErr::InvalidSql));
@@ -92,6 +95,8 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
         if (!conn->tableDef(tableName, &def, &e))
             return failWith(e);
         d->table = def.name;
+        if (!conn->rowKey(def.name, &d->rowKey, &e))
+            return failWith(e);
         if (!st.columns.isEmpty()) {
             for (const QString &c : std::as_const(st.columns)) {
                 bool found = false;
@@ -108,7 +113,7 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
         } else {
             d->fields = def.fields;
         }
-        QStringList cols{QStringLiteral("rowid")};
+        QStringList cols {d->rowKey};
         for (const FieldDef &f : std::as_const(d->fields))
             cols << Engine::ident(f.name);
         d->selectList = cols.join(QLatin1Char(','));
@@ -119,7 +124,7 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
             return rs;
         }
         if (isSelect(source)) {
-            QString sql = QStringLiteral("SELECT rowid FROM %1").arg(Engine::ident(d->table));
+            QString sql = QStringLiteral("SELECT %1 FROM %2").arg(d->rowKey, Engine::ident(d->table));
             QVariantList binds;
             if (!st.where.isEmpty()) {
                 sql += QStringLiteral(" WHERE ") + st.where.sql;
@@ -130,11 +135,12 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
                 sql += st.orderBy.sql + QStringLiteral(", ");
                 binds += st.orderBy.binds;
             }
-            sql += QStringLiteral("rowid");
+            sql += d->rowKey;
             d->keysetSql = sql;
             d->keysetBinds = binds;
         } else {
-            d->keysetSql = QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(Engine::ident(d->table));
+            d->keysetSql
+                = QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(d->rowKey, Engine::ident(d->table));
         }
     } else {
         // Results that are not rows of one table (sums, groups, distinct) are copied
@@ -144,7 +150,8 @@ std::unique_ptr<Recordset> RecordsetPrivate::open(const std::shared_ptr<Connecti
         d->updatable = false;
         if (!d->materialise())
             return failWith(d->error);
-        d->keysetSql = QStringLiteral("SELECT rowid FROM temp.%1 ORDER BY rowid").arg(Engine::ident(d->table));
+        d->keysetSql
+            = QStringLiteral("SELECT %1 FROM temp.%2 ORDER BY %1").arg(d->rowKey, Engine::ident(d->table));
     }
     if (!d->buildKeyset())
         return failWith(d->error);
@@ -225,9 +232,12 @@ bool RecordsetPrivate::materialise()
         sqlite3_exec(conn->db, drop.toUtf8().constData(), nullptr, nullptr, nullptr);
     }
     table = temp->name;
-    // Duplicate result names (two expressions without aliases) get a suffix.
-    QStringList cols;
-    QSet<QString> seen;
+    // Duplicate result names (two expressions without aliases) get a suffix. The rows
+    // are addressed by a key of their own, which no result column can hide.
+    rowKey = Engine::ident(foreignRowKey());
+    QStringList cols {foreignRowKeyDefinition()};
+    QStringList names;
+    QSet<QString> seen {foreignRowKey().toLower()};
     for (FieldDef &f : defs) {
         QString name = f.name.isEmpty() ? QStringLiteral("Expr") : f.name;
         QString unique = name;
@@ -236,6 +246,7 @@ bool RecordsetPrivate::materialise()
         seen.insert(unique.toLower());
         f.name = unique;
         cols << Engine::ident(unique) + QLatin1Char(' ') + FieldTypes::declaredType(f.type, f.size);
+        names << Engine::ident(unique);
     }
     const QString create = QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(Engine::ident(table), cols.join(QLatin1Char(',')));
     if (sqlite3_exec(conn->db, create.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -243,8 +254,9 @@ bool RecordsetPrivate::materialise()
     QStringList marks;
     for (int i = 0; i < defs.size(); ++i)
         marks << QStringLiteral("?");
-    const QString insert =
-        QStringLiteral("INSERT INTO temp.%1 VALUES (%2)").arg(Engine::ident(table), marks.join(QLatin1Char(',')));
+    const QString insert
+        = QStringLiteral("INSERT INTO temp.%1 (%2) VALUES (%3)")
+              .arg(Engine::ident(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     sqlite3_exec(conn->db, "SAVEPOINT rsfill", nullptr, nullptr, nullptr);
     for (const auto &row : rows) {
         Query ins(conn.get(), insert, QVariantList(row.begin(), row.end()), &e);
@@ -260,7 +272,7 @@ bool RecordsetPrivate::materialise()
     }
     sqlite3_exec(conn->db, "RELEASE rsfill", nullptr, nullptr, nullptr);
     fields = defs;
-    QStringList sel{QStringLiteral("rowid")};
+    QStringList sel {rowKey};
     for (const FieldDef &f : std::as_const(fields))
         sel << Engine::ident(f.name);
     selectList = sel.join(QLatin1Char(','));
@@ -308,7 +320,7 @@ int RecordsetPrivate::firstLive(int from, int step) const
     return step > 0 ? n : -1;
 }
 
-// One row of a query that selects rowid and then the fields of the record set.
+// One row of a query that selects the row key and then the fields of the record set.
 RecordsetPrivate::Row RecordsetPrivate::readRow(const Query &qr) const
 {
     Row r;
@@ -334,9 +346,9 @@ bool RecordsetPrivate::fetchBlock(int start)
     }
     block.assign(end - start, Row());
     if (!ids.isEmpty()) {
-        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 WHERE rowid IN (%4)")
-                                .arg(selectList, temp ? QStringLiteral("temp.") : QString(), Engine::ident(table),
-                                     marks.join(QLatin1Char(',')));
+        const QString sql = QStringLiteral("SELECT %1 FROM %2%3 WHERE %4 IN (%5)")
+                                .arg(selectList, temp ? QStringLiteral("temp.") : QString(),
+                                    Engine::ident(table), rowKey, marks.join(QLatin1Char(',')));
         QHash<qint64, Row> byId;
         DbError e;
         {
@@ -384,8 +396,13 @@ bool RecordsetPrivate::loadPosition(int p)
     }
     if (blockStart < 0 || p < blockStart || p >= blockStart + int(block.size()) || blockVersion != conn->dataVersion) {
         const int start = p - p % BlockSize;
-        if (!fetchBlock(start))
+        if (!fetchBlock(start)) {
+            // The record cannot be read: it is not shown with the values of the one before.
+            blockStart = -1;
+            block.clear();
+            state = State::EOF_;
             return false;
+        }
     }
     const Row &r = block[p - blockStart];
     if (r.rowid == Keyset::Deleted) {
@@ -405,7 +422,7 @@ QString RecordsetPrivate::keyColumns() const
     QStringList cols;
     for (const QString &c : indexCols)
         cols << Engine::ident(c);
-    cols << QStringLiteral("rowid");
+    cols << rowKey;
     return cols.join(QLatin1Char(','));
 }
 
@@ -414,7 +431,7 @@ QString RecordsetPrivate::orderBy(bool desc) const
     QStringList cols;
     for (const QString &c : indexCols)
         cols << Engine::ident(c) + (desc ? QStringLiteral(" DESC") : QString());
-    cols << (desc ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    cols << (desc ? rowKey + QStringLiteral(" DESC") : rowKey);
     return cols.join(QLatin1Char(','));
 }
 
@@ -471,7 +488,7 @@ bool RecordsetPrivate::afterCondition(const Row &row, bool forward, QString *whe
     QStringList cols;
     for (const QString &c : indexCols)
         cols << Engine::ident(c);
-    cols << QStringLiteral("rowid");
+    cols << rowKey;
     QVariantList vals = row.key;
     vals << row.rowid;
     for (int i = 0; i < cols.size(); ++i) {
@@ -506,7 +523,7 @@ bool RecordsetPrivate::afterCondition(const Row &row, bool forward, QString *whe
 bool RecordsetPrivate::readRowById(qint64 rowid, Row *out)
 {
     std::vector<Row> rows;
-    if (!fetchRows(QStringLiteral("rowid = ?"), {rowid}, false, 1, &rows))
+    if (!fetchRows(rowKey + QStringLiteral(" = ?"), {rowid}, false, 1, &rows))
         return false;
     if (rows.empty())
         return false;
@@ -520,13 +537,97 @@ void RecordsetPrivate::setCurrent(const Row &row)
     state = State::Current;
 }
 
+// SQLite's order of two stored values: Null, numbers, text under the index column's
+// collation, blobs. known is cleared for a collation this does not know.
+static int compareStored(const QVariant &a, const QVariant &b, const QString &collation, bool *known)
+{
+    auto rank = [](const QVariant &v) {
+        if (!v.isValid() || v.isNull())
+            return 0;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QString:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+            return a.toLongLong() < b.toLongLong() ? -1 : a.toLongLong() > b.toLongLong() ? 1 : 0;
+        return a.toDouble() < b.toDouble() ? -1 : a.toDouble() > b.toDouble() ? 1 : 0;
+    case 2: {
+        QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+        if (collation.compare(QLatin1String("NOCASE"), Qt::CaseInsensitive) == 0) {
+            x = x.toLower(); // ASCII only, as SQLite's NOCASE
+            y = y.toLower();
+        } else if (collation.compare(QLatin1String("RTRIM"), Qt::CaseInsensitive) == 0) {
+            while (x.endsWith(' '))
+                x.chop(1);
+            while (y.endsWith(' '))
+                y.chop(1);
+        } else if (collation.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0) {
+            *known = false;
+            return 0;
+        }
+        const int c = std::memcmp(x.constData(), y.constData(), size_t(qMin(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    default: {
+        const QByteArray x = a.toByteArray(), y = b.toByteArray();
+        const int c = std::memcmp(x.constData(), y.constData(), size_t(qMin(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+    }
+    }
+}
+
+// Whether row comes after (forward) or before prev in index order. A damaged index can
+// hand back the row a move started from, or one behind it, again and again; a move that
+// does not advance is refused instead of going round forever.
+bool RecordsetPrivate::advances(const Row &prev, const Row &row, bool forward) const
+{
+    if (row.rowid == prev.rowid)
+        return false;
+    bool known = true;
+    for (int k = 0; k < indexCols.size() && k < row.key.size() && k < prev.key.size(); ++k) {
+        const int c = compareStored(row.key.at(k), prev.key.at(k), indexCollations.value(k), &known);
+        if (!known)
+            return true; // an order this cannot check: different rows are all it knows
+        if (c != 0)
+            return forward ? c > 0 : c < 0;
+    }
+    return forward ? row.rowid > prev.rowid : row.rowid < prev.rowid;
+}
+
+bool RecordsetPrivate::damagedIndex()
+{
+    return fail(DbError::make(DbErr::CannotOpenDatabase, table));
+}
+
+// Leaves no current record after a failed move: loops that read on while there is one
+// then end, instead of reading the same record again.
+bool RecordsetPrivate::moveFailed(bool forward)
+{
+    ahead.clear();
+    state = forward ? State::EOF_ : State::BOF;
+    return false;
+}
+
 bool RecordsetPrivate::tableMove(bool forward, bool fromEnd)
 {
     std::vector<Row> rows;
     if (fromEnd) {
         ahead.clear();
         if (!fetchRows(QString(), {}, !forward, 1, &rows))
-            return false;
+            return moveFailed(forward);
     } else {
         if (forward && !ahead.empty()) {
             setCurrent(ahead.front());
@@ -542,12 +643,18 @@ bool RecordsetPrivate::tableMove(bool forward, bool fromEnd)
         QVariantList binds;
         afterCondition(cur, forward, &where, &binds);
         if (!fetchRows(where, binds, !forward, forward ? AheadSize : 1, &rows))
-            return false;
+            return moveFailed(forward);
+        const Row *prev = &cur;
+        for (const Row &r : rows) {
+            if (!advances(*prev, r, forward)) {
+                damagedIndex();
+                return moveFailed(forward);
+            }
+            prev = &r;
+        }
     }
     if (rows.empty()) {
         state = forward ? State::EOF_ : State::BOF;
-        if (fromEnd)
-            state = forward ? State::EOF_ : State::BOF;
         return true;
     }
     setCurrent(rows.front());
@@ -569,8 +676,9 @@ bool RecordsetPrivate::matchSet(const QString &criteria)
         return fail(e);
     QSet<qint64> set;
     {
-        const QString sql = QStringLiteral("SELECT rowid FROM %1%2 WHERE %3")
-                                .arg(temp ? QStringLiteral("temp.") : QString(), Engine::ident(table), frag.sql);
+        const QString sql
+            = QStringLiteral("SELECT %1 FROM %2%3 WHERE %4")
+                  .arg(rowKey, temp ? QStringLiteral("temp.") : QString(), Engine::ident(table), frag.sql);
         Query qm(conn.get(), sql, frag.binds, &e);
         if (!qm.ok())
             return fail(e);
@@ -633,6 +741,8 @@ bool RecordsetPrivate::tableFind(const QString &criteria, bool fromEnd, bool for
         noMatch = true;
         return true;
     }
+    if (!atEdge && !advances(cur, rows.front(), forward))
+        return damagedIndex();
     ahead.clear();
     noMatch = false;
     setCurrent(rows.front());
@@ -781,11 +891,9 @@ bool Recordset::setAbsolutePosition(int position)
     if (d->isTable()) {
         d->ahead.clear();
         std::vector<RecordsetPrivate::Row> rows;
-        QString sql = QStringLiteral("1 ORDER BY %1 LIMIT 1 OFFSET %2").arg(d->orderBy(false)).arg(position);
-        // fetchRows adds its own ORDER BY; use a sub-select on the rowid instead.
-        const QString where = QStringLiteral("rowid = (SELECT rowid FROM %1 ORDER BY %2 LIMIT 1 OFFSET ?)")
-                                  .arg(Engine::ident(d->table), d->orderBy(false));
-        Q_UNUSED(sql);
+        // fetchRows adds its own ORDER BY; use a sub-select on the row key instead.
+        const QString where = QStringLiteral("%1 = (SELECT %1 FROM %2 ORDER BY %3 LIMIT 1 OFFSET ?)")
+                                  .arg(d->rowKey, Engine::ident(d->table), d->orderBy(false));
         if (!d->fetchRows(where, {position}, false, 1, &rows))
             return false;
         if (rows.empty())
@@ -858,15 +966,20 @@ bool Recordset::setIndex(const QString &name)
     }
     if (found.isEmpty())
         return d->fail(DbError::make(DbErr::IndexNotFound, name));
-    QStringList cols;
+    QStringList cols, collations;
     {
         DbError e;
-        Query qc(d->conn.get(), QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {found}, &e);
-        while (qc.next())
+        Query qc(d->conn.get(),
+            QStringLiteral("SELECT name, coll FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno"),
+            {found}, &e);
+        while (qc.next()) {
             cols << qc.raw(0).toString();
+            collations << qc.raw(1).toString();
+        }
     }
     d->indexName = name;
     d->indexCols = cols;
+    d->indexCollations = collations;
     d->mode = EditMode::None;
     d->noMatch = false;
     return d->tableMove(true, true);
@@ -920,7 +1033,7 @@ bool Recordset::seek(const QString &op, const QVariantList &keys)
     d->ahead.clear();
     d->mode = EditMode::None;
     if (!d->fetchRows(where, stored, desc, 1, &rows))
-        return false;
+        return d->moveFailed(true);
     if (rows.empty()) {
         d->noMatch = true;
         d->state = RecordsetPrivate::State::EOF_;
@@ -981,6 +1094,7 @@ std::unique_ptr<Recordset> Recordset::clone() const
     c->table = d->table;
     c->temp = d->temp;
     c->fields = d->fields;
+    c->rowKey = d->rowKey;
     c->selectList = d->selectList;
     c->updatable = d->updatable;
     c->keys = d->keys;
@@ -990,6 +1104,7 @@ std::unique_ptr<Recordset> Recordset::clone() const
     c->materialiseBinds = d->materialiseBinds;
     c->indexName = d->indexName;
     c->indexCols = d->indexCols;
+    c->indexCollations = d->indexCollations;
     // A clone starts without a current record, as the engine's clones do.
     c->state = RecordsetPrivate::State::BOF;
     c->pos = -1;
@@ -1132,8 +1247,10 @@ bool RecordsetPrivate::writeRow(const QStringList &cols, const QStringList &mark
                 sets << c + QStringLiteral("=?");
             binds << rowid;
             {
-                Query qu(d->conn.get(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(tbl, sets.join(QLatin1Char(','))),
-                         binds, &e);
+                Query qu(d->conn.get(),
+                    QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                        .arg(tbl, sets.join(QLatin1Char(',')), d->rowKey),
+                    binds, &e);
                 if (!qu.ok())
                     return false;
                 qu.next();
@@ -1166,8 +1283,9 @@ bool Recordset::remove()
     DbError e;
     d->conn->beginChange();
     {
-        Query qd(d->conn.get(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(Engine::ident(d->table)),
-                 {d->cur.rowid}, &e);
+        Query qd(d->conn.get(),
+            QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(Engine::ident(d->table), d->rowKey),
+            {d->cur.rowid}, &e);
         if (qd.ok())
             qd.next();
     }

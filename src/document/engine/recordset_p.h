@@ -45,7 +45,8 @@ public:
     QString table;
     std::shared_ptr<TempTable> temp;
     QList<FieldDef> fields;
-    QString selectList; // "rowid, \"a\", \"b\""
+    QString rowKey; // how rows are addressed: rowid, another name of it, or a key column
+    QString selectList; // rowKey, "a", "b"
     bool updatable = false;
     bool closed = false;
 
@@ -63,6 +64,7 @@ public:
     // Table sets: a cursor in index (or stored) order.
     QString indexName;
     QStringList indexCols;
+    QStringList indexCollations; // of indexCols, as SQLite names them
     std::deque<Row> ahead;
 
     State state = State::BOF;
@@ -103,6 +105,9 @@ public:
     bool readRowById(qint64 rowid, Row *out);
     void setCurrent(const Row &row);
     bool tableMove(bool forward, bool fromEnd);
+    bool advances(const Row &prev, const Row &row, bool forward) const;
+    bool damagedIndex();
+    bool moveFailed(bool forward);
 
     // Find.
     bool matchSet(const QString &criteria);
