@@ -476,6 +476,48 @@ private slots:
         QVERIFY2(e.description.contains("저장하던 중에"), qPrintable(e.description));
     }
 
+    // An index whose stored order is not the one its definition gives (damaged, or left
+    // so by another program): SQLite hands a move rows behind the one it started from.
+    // Reading on through it never shows a record twice; the move that would go back
+    // fails with 3049 and leaves no current record, so loops that read on end.
+    void damagedIndexOrder()
+    {
+        const QString file = path("badindex.adb");
+        Database::create(file, kListLocale).reset();
+        QString sql
+            = "CREATE TABLE T (k TEXT COLLATE NOCASE); CREATE INDEX \"T$IK\" ON T (k COLLATE BINARY); "
+              "INSERT INTO T VALUES ";
+        QStringList values;
+        for (int i = 0; i < 3000; ++i) {
+            QString w;
+            for (int c = 0, n = i * 7919 + 13; c < 3; ++c, n /= 10)
+                w += QLatin1Char("aAbBcCdDeE"[n % 10]);
+            values << "('" + w + "')";
+        }
+        sql += values.join(',')
+            + "; PRAGMA writable_schema=ON; "
+              "UPDATE sqlite_master SET sql = 'CREATE INDEX \"T$IK\" ON T (k)' WHERE name = 'T$IK';";
+        QVERIFY(rawExec(file, sql.toUtf8().constData()));
+
+        auto db = Database::open(file, false, true);
+        QVERIFY(db);
+        auto rs = db->openRecordset("T", RecordsetType::Table);
+        QVERIFY(rs);
+        QVERIFY(rs->setIndex("IK"));
+        QSet<QByteArray> seen;
+        int steps = 0;
+        while (rs->hasCurrent() && ++steps <= 3000) {
+            const QByteArray mark = rs->bookmark();
+            QVERIFY2(!seen.contains(mark),
+                qPrintable(QStringLiteral("record shown twice after %1 moves").arg(steps)));
+            seen.insert(mark);
+            rs->moveNext();
+        }
+        QCOMPARE(rs->lastError().number, int(DbErr::CannotOpenDatabase));
+        QVERIFY(!rs->hasCurrent());
+        QVERIFY(!rs->moveNext()); // at the end, as after any move past the last record
+    }
+
     void fieldTypesRoundTrip()
     {
         auto db = Database::create(path("types.adb"), kListLocale);

@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace {
 const QString kZipDb = QStringLiteral(SOLBIT_BUILD_DIR "/System/ZIP.MDB");
@@ -15,6 +18,87 @@ QStringList entries(const ZipWiz &z)
     for (int i = 0; i < z.ListCount(); ++i)
         out << z.List(i);
     return out;
+}
+
+quint32 be(const char *p, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+// The page of a SQLite table b-tree (from its root) whose leaf holds rowid: each
+// interior cell is a child page and the largest rowid under it.
+int leafPageOf(const QByteArray &file, int pageSize, int page, qint64 rowid)
+{
+    for (int depth = 0; depth < 16 && page > 0 && qint64(page) * pageSize <= file.size(); ++depth) {
+        const char *p = file.constData() + qint64(page - 1) * pageSize + (page == 1 ? 100 : 0);
+        if (quint8(p[0]) == 0x0D)
+            return page;
+        if (quint8(p[0]) != 0x05)
+            return -1;
+        int next = int(be(p + 8, 4));
+        for (quint32 i = 0, cells = be(p + 3, 2); i < cells; ++i) {
+            const char *cell = file.constData() + qint64(page - 1) * pageSize + be(p + 12 + 2 * i, 2);
+            qint64 key = 0;
+            for (int b = 0; b < 9; ++b) {
+                const quint8 c = quint8(cell[4 + b]);
+                key = b == 8 ? (key << 8) | c : (key << 7) | (c & 0x7F);
+                if (b < 8 && !(c & 0x80))
+                    break;
+            }
+            if (rowid <= key) {
+                next = int(be(cell, 4));
+                break;
+            }
+        }
+        page = next;
+    }
+    return -1;
+}
+
+// A copy of ZIP.MDB whose table page holding a record that "세종로" reads on to
+// (one of those after the first in the town index, on another page than the first)
+// is overwritten: the lookup finds its first record, then meets the damage.
+QString damagedCopy(const QString &dir)
+{
+    QFile f(kZipDb);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(kZipDb).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QList<qint64> rows;
+    int root = 0, pageSize = 0;
+    sqlite3_stmt *st = nullptr;
+    const char *sql = "SELECT rowid, (SELECT rootpage FROM sqlite_master WHERE name = 'ZIP'), "
+                      "(SELECT page_size FROM pragma_page_size) FROM ZIP WHERE Zip3 >= '세종로' "
+                      "ORDER BY Zip3, rowid LIMIT 60";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            rows << sqlite3_column_int64(st, 0);
+            root = sqlite3_column_int(st, 1);
+            pageSize = sqlite3_column_int(st, 2);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rows.size() < 2 || pageSize <= 0)
+        return QString();
+    const int first = leafPageOf(bytes, pageSize, root, rows.first());
+    for (qint64 row : std::as_const(rows)) {
+        const int page = leafPageOf(bytes, pageSize, root, row);
+        if (page > 1 && page != first) {
+            bytes.replace(qint64(page - 1) * pageSize, pageSize, QByteArray(pageSize, '\xFF'));
+            const QString path = dir + QStringLiteral("/ZIP.MDB");
+            QFile out(path);
+            if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+                return path;
+            return QString();
+        }
+    }
+    return QString();
 }
 } // namespace
 
@@ -179,6 +263,47 @@ private slots:
         QCOMPARE(sink.last().text, QStringLiteral("DBPath 속성이 지정되어 있지 않거나, 지정된 파일이 없습니다.\r\n"
                                                   "먼저 우편번호 데이타베이스의 경로를 지정해 주세요."));
         QCOMPARE(z.ListCount(), 0);
+    }
+
+    // A damaged ZIP.MDB: the move onto the damaged page fails, the lookup ends there
+    // with one message (what was found before stays), and the next lookup works again.
+    // In a batch no message is shown; the failure is kept for the caller.
+    void damagedDatabaseEndsTheLookup()
+    {
+        QTemporaryDir dir;
+        const QString path = damagedCopy(dir.path());
+        QVERIFY(!path.isEmpty());
+        ZipWiz z;
+        z.setDBPath(path);
+        MessageSink sink;
+        z.Find("세종로");
+        QCOMPARE(z.ListCount(), 1);
+        QVERIFY(z.List(0).contains("세종로"));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(int(sink.last().icon), int(MessageIcon::Critical));
+        QVERIFY2(sink.last().text.startsWith(
+                     "우편번호 데이타베이스를 읽다가 오류가 생겨서 찾기를 멈추었습니다.\r\n"),
+            qPrintable(sink.last().text));
+        QCOMPARE(z.lastError().number, int(DbErr::CannotOpenDatabase));
+
+        z.Cls();
+        z.Find("100-011");
+        QCOMPARE(z.ListCount(), 1);
+        QVERIFY(!z.lastError());
+        QCOMPARE(sink.count(), 1);
+
+        z.Cls();
+        z.setQuiet(true);
+        z.Find("서울특별시 세종로");
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(z.lastError().number, int(DbErr::CannotOpenDatabase));
+
+        // The command-line lookup prints what it found and ends with the error code.
+        QProcess p;
+        p.start(SOLBIT_BUILD_DIR "/solbit-zip", {"--db", path, "세종로"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(p.readAllStandardOutput().count('\n'), 1);
     }
 
     void boxRanges_data()

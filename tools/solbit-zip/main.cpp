@@ -1,6 +1,7 @@
 // solbit-zip [--db PATH] TEXT...
 // Looks up a postal code or an address in ZIP.MDB and prints the entries one a line.
-// Exit code: 0 something found, 1 nothing found, 2 error (no database).
+// Exit code: 0 something found, 1 nothing found, 2 error (no database, or a damaged one:
+// what was found before the damage is printed).
 #include "postal/zipwiz.h"
 #include "shell/appfolder.h"
 #include "shell/message.h"
@@ -46,5 +47,7 @@ int main(int argc, char **argv)
     zip.Find(args.join(QLatin1Char(' ')));
     for (int i = 0; i < zip.ListCount(); ++i)
         out << zip.List(i) << '\n';
+    if (zip.lastError())
+        return 2;
     return zip.ListCount() > 0 ? 0 : 1;
 }
