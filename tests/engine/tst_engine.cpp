@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -450,6 +451,14 @@ private slots:
         };
         if (root && !run({"mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", dir.path()}))
             QSKIP("running as root without mount: permissions do not stop root");
+        // Whatever happens below, the folder is given back.
+        const auto restore = qScopeGuard([&] {
+            if (root)
+                run({"umount", dir.path()});
+            else
+                QFile::setPermissions(
+                    dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
         makeList("ro-src.adb", 200).reset();
         QVERIFY(QFile::copy(path("ro-src.adb"), file));
         const QByteArray before = readFile(file);
@@ -463,15 +472,7 @@ private slots:
             QFile::setPermissions(file, QFileDevice::ReadOwner);
         }
         DbError e;
-        auto db = Database::open(file, false, true, QString(), &e);
-        const bool opened = db != nullptr;
-        db.reset();
-        if (root)
-            run({"umount", dir.path()});
-        else
-            QFile::setPermissions(
-                dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY(!opened);
+        QVERIFY(!Database::open(file, false, true, QString(), &e));
         QCOMPARE(e.number, int(DbErr::CannotOpenFile));
         QVERIFY2(e.description.contains("저장하던 중에"), qPrintable(e.description));
     }

@@ -787,10 +787,11 @@ static DbError openFailure(sqlite3 *db, const QString &path)
     const int code = sqlite3_extended_errcode(db);
     if (code == SQLITE_READONLY_ROLLBACK) {
         DbError e = DbError::make(DbErr::CannotOpenFile, path);
-        e.description = QStringLiteral("'%1' 파일은 저장하던 중에 끊겨서 먼저 되살려야 하는데, 이 파일이나 "
-                                       "폴더에 쓸 수 없어서 되살리지 못했습니다. 쓸 수 있는 곳에 파일을 "
-                                       "journal 파일과 함께 복사해서 열어 주십시오.")
-                            .arg(path);
+        e.description
+            = QStringLiteral("'%1' 파일은 저장하던 중에 끊겨서 먼저 되살려야 하는데, 이 파일이나 "
+                             "폴더에 쓸 수 없어서 되살리지 못했습니다. 이 파일을 이름 끝에 -journal 이 "
+                             "붙은 파일과 함께 쓸 수 있는 폴더로 복사해서 열어 주십시오.")
+                  .arg(path);
         return e;
     }
     const DbError e = Engine::fromSqlite(db, code, path);
