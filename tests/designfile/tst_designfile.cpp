@@ -863,9 +863,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "봄 행사" << "봄 행사.ald";
-        QTest::newRow("dot in the name") << "봄.행사" << "봄.행사.ald";
-        QTest::newRow("upper case") << "가을.ALD" << "가을.ALD";
+        QTest::newRow("no extension") << "봄 행사"
+                                      << "봄 행사.ald";
+        QTest::newRow("dot in the name") << "봄.행사"
+                                         << "봄.행사.ald";
+        QTest::newRow("upper case") << "가을.ALD"
+                                    << "가을.ALD";
     }
     void saveAppendsTheExtension()
     {
