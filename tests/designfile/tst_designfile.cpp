@@ -354,7 +354,8 @@ private slots:
         QVERIFY(rs && rs->hasCurrent());
         QVERIFY(rs->isNull("Tag4"));
         QVERIFY(rs->isNull("Selected"));
-        QVERIFY(!QFileInfo::exists(p + ".saving"));
+        // Nothing of the making is left beside the file.
+        QCOMPARE(QDir(m_dir.path()).entryList({".schema.ald*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // Saved and opened again, every field of every object comes back.

@@ -89,23 +89,26 @@ QStringList barcodes(const QString &pdf, int page)
     return codes;
 }
 
-// A design on the small test sheet whose every label is covered by pictures of one
-// colour: many objects, so that loading them takes a while.
-bool writePictureDesign(const QString &path, QColor colour, int pictures, QString *error)
+// A design on the small test sheet whose labels are tiled with pictures of one colour
+// (40 x 25 pictures of 1.5 x 1.6 mm, side by side, so every one of them shows).
+bool writePictureDesign(const QString &path, QColor colour, QString *error)
 {
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(colour);
+    const LabelPicture picture = LabelPicture::fromImage(image);
     DesignDocument design;
     design.Sheet = smallSheet();
-    for (int i = 0; i < pictures; ++i) {
-        LabelObject o;
-        o.setType(ObjectType::Picture);
-        o.Left = float(2 * TwipsPerMm);
-        o.Top = float(2 * TwipsPerMm);
-        o.Width = float(50 * TwipsPerMm);
-        o.Height = float(30 * TwipsPerMm);
-        o.Pic = LabelPicture::fromImage(image);
-        design.Objects << o;
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            LabelObject o;
+            o.setType(ObjectType::Picture);
+            o.Left = float(column * 1.5 * TwipsPerMm);
+            o.Top = float(row * 1.6 * TwipsPerMm);
+            o.Width = float(1.5 * TwipsPerMm);
+            o.Height = float(1.6 * TwipsPerMm);
+            o.Pic = picture;
+            design.Objects << o;
+        }
     }
     bool created = false;
     DbError e;
@@ -428,8 +431,8 @@ private slots:
         QString error;
         QFile::remove(red);
         QFile::remove(blue);
-        QVERIFY2(writePictureDesign(red, Qt::red, 400, &error), qPrintable(error));
-        QVERIFY2(writePictureDesign(blue, Qt::blue, 400, &error), qPrintable(error));
+        QVERIFY2(writePictureDesign(red, Qt::red, &error), qPrintable(error));
+        QVERIFY2(writePictureDesign(blue, Qt::blue, &error), qPrintable(error));
         for (int round = 0; round < 4; ++round) {
             const QString redPng = next("png");
             const QString bluePng = next("png");
