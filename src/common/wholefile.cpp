@@ -201,7 +201,13 @@ bool WholeFile::open(OpenMode mode)
         cancel();
         return false;
     }
-    // The new file gets the old one's permissions (a list shared in a group stays shared).
+    // The new file gets the old one's owner and permissions (a list shared in a group
+    // stays shared, one an administrator edited stays the user's). Only root may give a
+    // file away; for anyone else the new file is theirs, as any file they make.
+    // Where a file system keeps no owners (a USB stick) the file stays as it was made.
+    if (m_hadOriginal && ::geteuid() == 0) {
+        [[maybe_unused]] const int owned = ::fchown(m_fd, original.st_uid, original.st_gid);
+    }
     ::fchmod(m_fd, m_hadOriginal ? (original.st_mode & 07777) : newFileMode());
     return QIODevice::open(WriteOnly | Unbuffered);
 }

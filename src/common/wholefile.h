@@ -67,8 +67,8 @@ public:
         const QString &path, const QByteArray &data, QString *error = nullptr, Failure *failure = nullptr);
     // Several files that only make sense together (a table and its index, a table and
     // its memo file): every one is written and synced before the first is renamed, in
-    // the order given. On failure none is replaced, the files are dropped and the first
-    // failing file's message is returned.
+    // the order given, so a full disk or a write error replaces none of them. The files
+    // are dropped on failure and the first failing file's message is returned.
     static bool commitTogether(
         const QList<WholeFile *> &files, QString *error = nullptr, Failure *failure = nullptr);
 

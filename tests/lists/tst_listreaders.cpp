@@ -127,6 +127,12 @@ mode_t fileMode(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
+uid_t fileOwner(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
 using Checks = QList<QStringList>; // {record (0-based), field name or #index, expected text}
 
 } // namespace
@@ -727,7 +733,7 @@ void tst_ListReaders::fullDisk_data()
 // An edit on a full disk is refused with a message that says so; the list file (and its
 // memo or index file) keeps every byte, no temporary file stays behind, and the list
 // shows the file's values again. With room again the same edit is written, and the file
-// keeps its permissions.
+// keeps its owner and permissions.
 void tst_ListReaders::fullDisk()
 {
     QFETCH(QString, file);
@@ -762,6 +768,9 @@ void tst_ListReaders::fullDisk()
             f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         before.insert(f, readAll(f));
     }
+    // A list of another user's, as when an administrator edits it: it stays theirs.
+    const uid_t owner = ::geteuid() == 0 ? 4242 : ::geteuid();
+    QVERIFY(::geteuid() != 0 || ::chown(QFile::encodeName(copy).constData(), owner, owner) == 0);
     const QStringList entries = fs.entries();
 
     Opened o = openList(copy, connect);
@@ -814,6 +823,7 @@ void tst_ListReaders::fullDisk()
     QVERIFY(again.rs->findFirst(
         QStringLiteral("[") + field + QStringLiteral("] = '") + newValue + QLatin1Char('\'')));
     QCOMPARE(fileMode(copy), mode_t(0644));
+    QCOMPARE(fileOwner(copy), owner);
     QCOMPARE(fs.entries(), entries);
     if (index)
         QVERIFY(readAll(files.last()).size() > 0x800); // the index was rebuilt with the table
