@@ -13,7 +13,7 @@ unixodbc unixodbc-dev libsqliteodbc
 fonts-nanum
 xvfb xauth imagemagick xdotool xdg-utils
 clang libclang-rt-14-dev
-cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1
+cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1 strace
 "
 
 missing=""

@@ -4,6 +4,9 @@
 //   lists_bench measure csv|dbf DIR opens the list as the program does and reads the
 //                                   first record; prints the time to that record and the
 //                                   peak resident memory of the process
+//   lists_bench edit csv|dbf DIR    changes one record of the opened list, five times, and
+//                                   prints the time of each write-back (the whole file is
+//                                   written, synced and renamed over the old one)
 // Run each measure in its own process, so that each peak is its own.
 #include "listdata/listlinks.h"
 #include "listdata/listsource.h"
@@ -117,8 +120,9 @@ int main(int argc, char **argv)
         out << "generated " << kRecords << " records in " << t.elapsed() << " ms\n";
         return 0;
     }
-    if (args.size() != 4 || args[1] != QLatin1String("measure")) {
-        out << "usage: lists_bench generate DIR | measure csv|dbf DIR\n";
+    const bool edit = args.size() == 4 && args[1] == QLatin1String("edit");
+    if (args.size() != 4 || (args[1] != QLatin1String("measure") && !edit)) {
+        out << "usage: lists_bench generate DIR | measure csv|dbf DIR | edit csv|dbf DIR\n";
         return 2;
     }
     static CommaUi ui;
@@ -132,6 +136,21 @@ int main(int argc, char **argv)
     if (!list.wlOpenDataSource(path, csv ? 17 : 8)) {
         out << "open failed\n";
         return 1;
+    }
+    if (edit) {
+        Recordset *rs = list.records();
+        out << (csv ? "CSV " : "dBASE IV ") << "write-back of one edited record:";
+        for (int round = 0; round < 5; ++round) {
+            QElapsedTimer w;
+            w.start();
+            if (!rs->edit() || !rs->setValue(0, QStringLiteral("고친 이름 %1").arg(round)) || !rs->update()) {
+                out << " failed: " << rs->lastError().description << "\n";
+                return 1;
+            }
+            out << ' ' << w.elapsed() << " ms";
+        }
+        out << "\n";
+        return 0;
     }
     QStringList first;
     for (int i = 0; i < list.records()->fieldCount(); ++i)

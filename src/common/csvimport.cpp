@@ -1,9 +1,8 @@
 #include "csvimport.h"
 
 #include "common/csvreader.h"
+#include "common/wholefile.h"
 #include "document/engine/recordset.h"
-
-#include <QFile>
 
 bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvTableImport &import,
                             QString *error, int *rowCount)
@@ -21,18 +20,22 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
         return false;
     }
 
-    const QString tmpPath = mdbPath + QStringLiteral(".tmp");
-    QFile::remove(tmpPath);
+    // The database is built in a private folder beside its place and then renamed over
+    // the old one in one step: a stop at any moment leaves the old file or the new one.
+    StagedFile staged(mdbPath);
+    if (!staged.create()) {
+        *error = staged.errorString();
+        return false;
+    }
     DbError e;
-    auto db = Database::create(tmpPath, import.locale, 0, &e);
+    auto db = Database::create(staged.stagingPath(), import.locale, 0, &e);
     if (!db) {
-        *error = QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(tmpPath, e.description);
+        *error = QStringLiteral("%1을(를) 만들 수 없습니다: %2").arg(mdbPath, e.description);
         return false;
     }
     auto failed = [&](const QString &text) {
         *error = text;
         db->close();
-        QFile::remove(tmpPath);
         return false;
     };
     if (!db->createTable(import.table))
@@ -75,10 +78,8 @@ bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, cons
     if (!db->commitTrans())
         return failed(db->lastError().description);
     db->close();
-    QFile::remove(mdbPath);
-    if (!QFile::rename(tmpPath, mdbPath)) {
-        QFile::remove(tmpPath);
-        *error = QStringLiteral("%1을(를) 쓸 수 없습니다.").arg(mdbPath);
+    if (!staged.commit()) {
+        *error = staged.errorString();
         return false;
     }
     if (rowCount)

@@ -17,8 +17,8 @@ struct CsvTableImport
     std::function<QVariant(int column, const QString &text)> convert;
 };
 
-// Writes to mdbPath + ".tmp" and renames it over mdbPath only when every row went in,
-// so a bad file never replaces a good database. error gets a Korean message with the
-// line number.
+// Builds the database beside mdbPath and renames it over mdbPath in one step only when
+// every row went in, so a bad file never replaces a good database and a stop at any
+// moment leaves a whole database there. error gets a Korean message with the line number.
 bool ImportCsvToNewDatabase(const QString &csvPath, const QString &mdbPath, const CsvTableImport &import,
                             QString *error, int *rowCount = nullptr);

@@ -286,8 +286,8 @@ void frmDesign::updateDesignCommands()
     for (int i = 1; i < int(mnu_Obj.size()); ++i)
         mnu_Obj[i]->setEnabled(on);
     for (const char *key : {"keySave", "keyPrint", "keyPreView", "keyCopy", "keyUndo", "keyDBOpen", "keyText",
-             "keyPicture", "keyBarCode", "keyRect", "keyRound", "keyOval", "keyLine", "keySelAll", "keySelNext",
-             "keySelPrev", "keyZOrderF", "keyZOrderB"})
+             "keyPicture", "keyBarCode", "keyRect", "keyRound", "keyOval", "keyLine", "keySelAll",
+             "keySelNext", "keySelPrev", "keyZOrderF", "keyZOrderB"})
         toolButton(QLatin1String(key))->setEnabled(on);
     cboReduce->setEnabled(on);
     if (on) {

@@ -685,8 +685,9 @@ QString frmPropText::apply(TextStyleHolder *picTemp, qint16 &rtfDegree, bool &rt
         rtfLineFeed = m_lineFeed;
     if (touched(TouchDegree))
         rtfDegree = m_degree;
-    const int fontBits = m_touched & (FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Italic
-                                         | FontMask::Underline | FontMask::StrikeOut | FontMask::Color);
+    const int fontBits = m_touched
+        & (FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Italic | FontMask::Underline
+            | FontMask::StrikeOut | FontMask::Color);
 
     QTextEdit *editor = m_editor.data();
     // Open means shown, as the designer counts it (the window itself may be hidden).
@@ -739,8 +740,9 @@ QString frmPropText::apply(TextStyleHolder *picTemp, qint16 &rtfDegree, bool &rt
             picTemp->FontStrikethru = m_strikethru;
         if (touched(FontMask::Color))
             picTemp->ForeColor = m_color;
-        set |= fontBits & (FontMask::Bold | FontMask::Italic | FontMask::Underline | FontMask::StrikeOut
-                              | FontMask::Color);
+        set |= fontBits
+            & (FontMask::Bold | FontMask::Italic | FontMask::Underline | FontMask::StrikeOut
+                | FontMask::Color);
         picTemp->SetMask = set;
     }
 

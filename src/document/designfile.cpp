@@ -1,5 +1,6 @@
 #include "document/designfile.h"
 
+#include "common/wholefile.h"
 #include "document/designerlink.h"
 #include "document/engine/recordset.h"
 #include "document/scalevalues.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -46,11 +48,6 @@ public:
 private:
     bool m_on = false;
 };
-
-QString pictureTempPath()
-{
-    return AppFolder() + QStringLiteral("/pic.tmp");
-}
 
 FieldDef field(const char *name, FieldType type, int size = 0)
 {
@@ -158,6 +155,12 @@ DbError plainError(const QString &description)
     return e;
 }
 
+// Whether a new file could be made beside path (the engine writes its journal there).
+bool folderWritable(const QString &path)
+{
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
 bool writeRows(Database &db, const DesignDocument &design, DbError *error)
 {
     auto setting = db.openRecordset(QStringLiteral("Select * From LabelSetting"), RecordsetType::Dynaset);
@@ -262,16 +265,14 @@ bool writeNewFile(const DesignDocument &design, const QString &path, DbError *er
     return true;
 }
 
-bool renameReplacing(const QString &from, const QString &to)
+// A new file is made in a private folder beside its place and moved there whole.
+bool writeStaged(const DesignDocument &design, StagedFile &staged, DbError *error)
 {
-    // rename(2) replaces the target in one step: never a moment without a file.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-QString scratchPathFor(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".saving");
+    if (!staged.create())
+        return failWith(error, writeFailureError(staged));
+    if (!writeNewFile(design, staged.stagingPath(), error))
+        return false;
+    return true;
 }
 
 void setCaption(const QString &caption)
@@ -443,22 +444,12 @@ LabelPicture LoadPictureFromField(const Recordset &rs, const QString &field, DbE
     const qint64 size = rs.fieldSize(field);
     if (size <= 0)
         return {};
+    // The picture goes from the column to memory and is read from there: a picture file
+    // shared by every copy of the program would mix two jobs' pictures.
     QByteArray bytes;
     bytes.reserve(size);
     for (qint64 at = 0; at < size; at += PictureChunk)
         bytes += rs.getChunk(field, at, qMin(PictureChunk, size - at));
-    // Through the program's picture file, as pictures always went; it is removed again.
-    QFile tmp(pictureTempPath());
-    if (tmp.open(QIODevice::WriteOnly | QIODevice::Truncate) && tmp.write(bytes) == bytes.size()) {
-        tmp.close();
-        if (tmp.open(QIODevice::ReadOnly)) {
-            const QByteArray back = tmp.readAll();
-            if (back.size() == bytes.size())
-                bytes = back;
-            tmp.close();
-        }
-    }
-    tmp.remove();
 
     LabelPicture picture = LabelPicture::fromData(bytes);
     if (picture.isNull()) {
@@ -473,13 +464,8 @@ bool StorePictureInField(const LabelPicture &picture, Recordset &rs, const QStri
 {
     if (picture.isNull())
         return true;
+    // Straight from memory, without a picture file (see LoadPictureFromField).
     const QByteArray &bytes = picture.data();
-    // The picture file stays until the next conversion replaces it.
-    QFile tmp(pictureTempPath());
-    if (tmp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        tmp.write(bytes);
-        tmp.close();
-    }
     // The first piece replaces what the column held; the rest are appended.
     if (!rs.setValue(field, QVariant()))
         return false;
@@ -577,18 +563,12 @@ bool WriteDesignFile(
         backupPath->clear();
     const QFileInfo info(path);
     if (!info.exists()) {
-        // A new file is written beside its name and then renamed, so no half file
-        // is ever left under it.
-        const QString scratch = scratchPathFor(path);
-        QFile::remove(scratch);
-        if (!writeNewFile(design, scratch, error)) {
-            QFile::remove(scratch);
+        // A new file appears under its name only when it is complete.
+        StagedFile staged(path);
+        if (!writeStaged(design, staged, error))
             return false;
-        }
-        if (!renameReplacing(scratch, path)) {
-            QFile::remove(scratch);
-            return failWith(error, plainError(QStringLiteral("'%1' 파일을 쓸 수 없습니다.").arg(path)));
-        }
+        if (!staged.commit())
+            return failWith(error, writeFailureError(staged));
         if (created)
             *created = true;
         return true;
@@ -597,27 +577,28 @@ bool WriteDesignFile(
     if (DesignFile::isJetFile(path)) {
         // The Windows program's file is read only; ours replaces it and the original
         // stays beside it.
-        const QString scratch = scratchPathFor(path);
-        QFile::remove(scratch);
-        if (!writeNewFile(design, scratch, error)) {
-            QFile::remove(scratch);
+        StagedFile staged(path);
+        if (!writeStaged(design, staged, error))
             return false;
-        }
         const QString backup = DesignFile::backupPathFor(path);
         if (!QFile::rename(path, backup)) {
-            QFile::remove(scratch);
             return failWith(error,
                 plainError(QStringLiteral("'%1' 파일을 '%2'(으)로 보관할 수 없습니다.").arg(path, backup)));
         }
-        if (!renameReplacing(scratch, path)) {
+        if (!staged.commit()) {
             QFile::rename(backup, path);
-            QFile::remove(scratch);
-            return failWith(error, plainError(QStringLiteral("'%1' 파일을 쓸 수 없습니다.").arg(path)));
+            return failWith(error, writeFailureError(staged));
         }
         if (backupPath)
             *backupPath = backup;
         return true;
     }
+
+    // The engine keeps its journal beside the file: a folder that cannot be written is
+    // told as such, not as a file someone else holds.
+    if (!folderWritable(path))
+        return failWith(error,
+            writeFailureError(WholeFile::Failure::FolderNotWritable, WholeFileText::folderNotWritable(path)));
 
     // Our own file is updated in place in one transaction: the sheet row is
     // rewritten and every object row replaced, or nothing changes at all.

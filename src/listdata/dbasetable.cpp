@@ -852,14 +852,19 @@ bool DbaseTable::write(sqlite3 *db, const QString &table, DbError *error)
     header += body;
     header += '\x1A';
 
-    if (hasMemo && memo != m_memo) {
-        if (!writeFileAtomically(m_memoPath, memo, error))
-            return false;
+    // The memo file only grows (old records keep pointing at their blocks), so it goes
+    // first; neither file replaces its old one unless both were written.
+    const bool memoChanged = hasMemo && memo != m_memo;
+    QList<std::pair<QString, QByteArray>> files;
+    if (memoChanged)
+        files.append({m_memoPath, memo});
+    files.append({m_path, header});
+    if (!writeFilesTogether(files, error))
+        return false;
+    if (memoChanged) {
         m_memo = memo;
         m_memoKind = memoKind;
     }
-    if (!writeFileAtomically(m_path, header, error))
-        return false;
     m_memoBlocks = memoBlocks;
     m_fields = layout;
     m_version = version;

@@ -6,14 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ForeignTable {
 
@@ -101,12 +102,29 @@ bool readFile(const QString &path, QByteArray *out, DbError *error)
 
 bool writeFileAtomically(const QString &path, const QByteArray &data, DbError *error)
 {
-    if (!checkWritable(path, error))
-        return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit()) {
-        f.cancelWriting();
-        *error = DbError::make(DbErr::CannotOpenFile, path);
+    return writeFilesTogether({{path, data}}, error);
+}
+
+bool writeFilesTogether(const QList<std::pair<QString, QByteArray>> &files, DbError *error)
+{
+    for (const auto &file : files)
+        if (!checkWritable(file.first, error))
+            return false;
+    std::vector<std::unique_ptr<WholeFile>> out;
+    QList<WholeFile *> all;
+    for (const auto &[path, data] : files) {
+        out.push_back(std::make_unique<WholeFile>(path));
+        WholeFile *f = out.back().get();
+        all << f;
+        if (!f->open() || f->QIODevice::write(data) != data.size()) {
+            *error = writeFailureError(*f);
+            return false;
+        }
+    }
+    QString message;
+    WholeFile::Failure failure = WholeFile::Failure::None;
+    if (!WholeFile::commitTogether(all, &message, &failure)) {
+        *error = writeFailureError(failure, message);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/wholefile.h"
 #include "document/engine/database.h"
 #include "document/engine/dberror.h"
 
@@ -10,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,9 +28,13 @@ bool checkReadable(const QString &path, DbError *error);
 // Before it is replaced: 3051 when another program holds any lock on it.
 bool checkWritable(const QString &path, DbError *error);
 bool readFile(const QString &path, QByteArray *out, DbError *error);
-// Replaces the file in one step (a temporary file renamed over it): a failure leaves
-// the old file as it was.
+// Replaces the file in one step (a temporary file written whole, synced and renamed over
+// it): a failure (a full disk, a folder that cannot be written) leaves the old file as it
+// was and says why: 3035 disk full, 3027 the folder is read-only, 3043 any other error.
 bool writeFileAtomically(const QString &path, const QByteArray &data, DbError *error);
+// Files that belong together (a table and its index or memo file): all are written
+// before the first replaces its old file, in the order given; on failure none changes.
+bool writeFilesTogether(const QList<std::pair<QString, QByteArray>> &files, DbError *error);
 
 // The file beside path with the same base name and extension ext (compared without
 // regard to case, as these files come from systems that never cared); empty when none.

@@ -1,5 +1,6 @@
 #include "listdata/listsource.h"
 
+#include "common/wholefile.h"
 #include "document/designdocument.h"
 #include "document/engine/jetreader.h"
 #include "document/engine/jetsql.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -663,8 +663,7 @@ QStringList ListSource::wlGetFieldList(bool allTypes, bool *enabled) const
 
 bool ListSource::CreateListDatabase(const QString &path, const QList<ListFieldEntry> &fields)
 {
-    auto fail = [&](const DbError &e, const QString &temp) {
-        QFile::remove(temp);
+    auto fail = [&](const DbError &e) {
         showMessage(MessageIcon::Critical, QString(),
             e.number == DbErr::InvalidName
                 ? QStringLiteral("테이블 이름이 지정되어 있지 않거나 잘못되었습니다.")
@@ -673,14 +672,14 @@ bool ListSource::CreateListDatabase(const QString &path, const QList<ListFieldEn
     };
     // The new file is made beside the old one and replaces it only when it is complete,
     // so a failure leaves the file the user chose to overwrite as it was.
-    const QFileInfo target(path);
-    const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
-        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    StagedFile staged(path);
+    if (!staged.create())
+        return fail(writeFailureError(staged));
     DbError error;
     {
-        auto db = Database::create(temp, listLocale(), 0, &error);
+        auto db = Database::create(staged.stagingPath(), listLocale(), 0, &error);
         if (!db)
-            return fail(error, temp);
+            return fail(error);
         QList<FieldDef> userFields;
         for (const ListFieldEntry &entry : fields) {
             FieldDef f;
@@ -691,13 +690,11 @@ bool ListSource::CreateListDatabase(const QString &path, const QList<ListFieldEn
             userFields << f;
         }
         if (!db->createTable(ownListTable(userFields)))
-            return fail(db->lastError(), temp);
+            return fail(db->lastError());
         db->close();
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        DbError e = DbError::make(DbErr::CannotOpenFile, path);
-        return fail(e, temp);
-    }
+    if (!staged.commit())
+        return fail(writeFailureError(staged));
 
     dropList();
     DataDBPath = path;
@@ -706,10 +703,10 @@ bool ListSource::CreateListDatabase(const QString &path, const QList<ListFieldEn
     DBConnectStr = QStringLiteral(";");
     auto db = Database::open(path, false, false, DBConnectStr, &error);
     if (!db)
-        return fail(error, QString());
+        return fail(error);
     auto rs = db->openRecordset(QStringLiteral("SELECT * FROM [DATA1]"), RecordsetType::Dynaset);
     if (!rs || !rs->addNew() || !rs->update())
-        return fail(rs ? rs->lastError() : db->lastError(), QString());
+        return fail(rs ? rs->lastError() : db->lastError());
     rs->moveFirst();
     m_database = std::move(db);
     m_records = std::move(rs);
@@ -845,16 +842,15 @@ namespace {
 // target only when it is complete, and never replaces a file that is there.
 bool copyToOwnList(Database &source, const QString &target, DbError *error)
 {
-    const QFileInfo info(target);
-    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.')
-        + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
+    StagedFile staged(target);
     auto fail = [&](const DbError &e) {
         *error = e;
-        QFile::remove(temp);
         return false;
     };
+    if (!staged.create())
+        return fail(writeFailureError(staged));
     {
-        auto db = Database::create(temp, ListSource::listLocale(), 0, error);
+        auto db = Database::create(staged.stagingPath(), ListSource::listLocale(), 0, error);
         if (!db)
             return fail(*error);
         if (!db->beginTrans())
@@ -927,16 +923,11 @@ bool copyToOwnList(Database &source, const QString &target, DbError *error)
             return fail(db->lastError());
         db->close();
     }
-    // link() refuses an existing name, so a file that appeared meanwhile stays as it is;
-    // folders without hard links (a USB stick, a shared folder) get a rename after a check.
-    const QByteArray from = QFile::encodeName(temp);
-    const QByteArray to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) == 0) {
-        QFile::remove(temp);
-        return true;
+    // A file that appeared under the name meanwhile stays as it is.
+    if (!staged.commitNew()) {
+        return fail(staged.systemError() == EEXIST ? DbError::make(DbErr::CannotOpenFile, target)
+                                                   : writeFailureError(staged));
     }
-    if (errno == EEXIST || QFileInfo::exists(target) || std::rename(from.constData(), to.constData()) != 0)
-        return fail(DbError::make(DbErr::CannotOpenFile, target));
     return true;
 }
 

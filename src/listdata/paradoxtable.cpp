@@ -605,9 +605,16 @@ bool ParadoxTable::write(sqlite3 *db, const QString &table, DbError *error)
                 block.data() + 6 + r * m_recordSize, records.at(first + r).constData(), size_t(m_recordSize));
         out += block;
     }
-    if (m_fileType == pxfFileTypIndexDB && m_keyFields > 0 && !writeIndex(records, perBlock, error))
+    QString pxPath;
+    QByteArray px;
+    if (m_fileType == pxfFileTypIndexDB && m_keyFields > 0
+        && !buildIndex(records, perBlock, &pxPath, &px, error))
         return false;
-    if (!writeFileAtomically(m_path, out, error))
+    // The table first, then its index; neither replaces its old file unless both were written.
+    QList<std::pair<QString, QByteArray>> files {{m_path, out}};
+    if (!pxPath.isEmpty())
+        files.append({pxPath, px});
+    if (!writeFilesTogether(files, error))
         return false;
     m_file = out;
     m_numRecords = int(records.size());
@@ -617,8 +624,10 @@ bool ParadoxTable::write(sqlite3 *db, const QString &table, DbError *error)
 // The primary index (.PX) lists the first key of every data block. It is rebuilt with
 // one level, which covers tables up to a few thousand blocks; a larger table is not
 // written rather than left with an index that no longer fits it.
-bool ParadoxTable::writeIndex(const QList<QByteArray> &records, int recordsPerBlock, DbError *error)
+bool ParadoxTable::buildIndex(const QList<QByteArray> &records, int recordsPerBlock, QString *indexPath,
+    QByteArray *index, DbError *error)
 {
+    indexPath->clear();
     const QString pxPath = companionFile(m_path, QStringLiteral("px"));
     if (pxPath.isEmpty())
         return true;
@@ -670,5 +679,7 @@ bool ParadoxTable::writeIndex(const QList<QByteArray> &records, int recordsPerBl
         }
         out += block;
     }
-    return writeFileAtomically(pxPath, out, error);
+    *indexPath = pxPath;
+    *index = out;
+    return true;
 }

@@ -15,8 +15,8 @@ typedef struct px_doc pxdoc_t;
 //
 // Writing keeps the file's own header and rewrites the data blocks (records in key
 // order for keyed tables, with the primary index .PX rebuilt when there is one), in one
-// step. Tables of Paradox 7, with BLOb, BCD or byte fields, or whose fields were
-// changed, are not written back.
+// step: the table and its index are both written before either replaces its old file. Tables of Paradox 7,
+// with BLOb, BCD or byte fields, or whose fields were changed, are not written back.
 class ParadoxTable : public ListTableFile
 {
 public:
@@ -41,7 +41,9 @@ private:
     bool readStructure(DbError *error);
     QList<FieldDef> fieldDefs() const;
     QByteArray blobText(const char *cell, int size) const;
-    bool writeIndex(const QList<QByteArray> &records, int recordsPerBlock, DbError *error);
+    // The rebuilt .PX and its path; an empty path when the table has none.
+    bool buildIndex(const QList<QByteArray> &records, int recordsPerBlock, QString *pxPath, QByteArray *px,
+        DbError *error);
 
     QString m_path;
     QByteArray m_file; // header and data as read

@@ -47,7 +47,8 @@ struct PrintOptions
 class FieldsConfirmedScope
 {
 public:
-    explicit FieldsConfirmedScope(PrintOptions &options) : m_options(options), m_saved(options.FieldsConfirmed)
+    explicit FieldsConfirmedScope(PrintOptions &options)
+        : m_options(options), m_saved(options.FieldsConfirmed)
     {
         m_options.FieldsConfirmed = true;
     }

@@ -1,5 +1,6 @@
 #include "print/printtarget.h"
 
+#include "common/wholefile.h"
 #include "document/labelsheet.h"
 #include "print/printtexts.h"
 
@@ -72,10 +73,9 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
     abort();
     m_pages = 0;
     m_error.clear();
-    m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("파일을 만들 수 없습니다: ") + QFileInfo(m_path).absoluteFilePath()
-            + QStringLiteral(" (") + m_file->errorString() + QLatin1Char(')');
+    m_file = std::make_unique<WholeFile>(m_path);
+    if (!m_file->open()) {
+        m_error = m_file->errorString();
         m_file.reset();
         return false;
     }
@@ -95,7 +95,7 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
     if (!m_painter.begin(m_writer.get())) {
         m_error = QStringLiteral("PDF 파일을 쓸 수 없습니다: ") + QFileInfo(m_path).absoluteFilePath();
         m_writer.reset();
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
         return false;
     }
@@ -107,6 +107,11 @@ bool PdfPrintTarget::newPage()
 {
     if (!m_writer || !m_painter.isActive())
         return false;
+    // A full disk stops a long job at the next page instead of at its end.
+    if (m_file && m_file->failed()) {
+        m_error = m_file->errorString();
+        return false;
+    }
     if (!m_writer->newPage()) {
         m_error = QStringLiteral("PDF 쪽을 만들 수 없습니다.");
         return false;
@@ -124,7 +129,7 @@ bool PdfPrintTarget::end()
     m_writer.reset();
     const bool ok = m_file->commit();
     if (!ok)
-        m_error = QStringLiteral("PDF 파일을 저장하지 못했습니다: ") + m_file->errorString();
+        m_error = m_file->errorString();
     m_file.reset();
     return ok;
 }
@@ -135,7 +140,7 @@ void PdfPrintTarget::abort()
         m_painter.end();
     m_writer.reset();
     if (m_file) {
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
     }
 }

@@ -4,12 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
 
 class QPdfWriter;
+class WholeFile;
 struct LabelSheet;
 
 // Where a print job draws: a real printer, a PDF file or a page picture. The job asks
@@ -72,8 +72,9 @@ private:
 };
 
 // A PDF file whose pages have the sheet's page size and orientation, drawn from the
-// paper's corner. The file is written beside its place and replaces an existing file
-// only when the document ended well.
+// paper's corner. The file is written whole or not at all: beside its place, and it
+// replaces an existing file only when the document ended well and every byte reached
+// the disk.
 class PdfPrintTarget : public PrintTarget
 {
 public:
@@ -95,7 +96,7 @@ private:
     QString m_path;
     int m_resolution;
     bool m_landscape = false;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<WholeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     QString m_error;

@@ -20,8 +20,7 @@ inline void isolateXdgFolders(const QTemporaryDir &root)
     }
 }
 
-template <class Test>
-int runIsolatedTest(int argc, char *argv[], QTemporaryDir &root)
+template<class Test> int runIsolatedTest(int argc, char *argv[], QTemporaryDir &root)
 {
     isolateXdgFolders(root);
     QApplication app(argc, argv);

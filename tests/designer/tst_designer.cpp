@@ -1,13 +1,13 @@
 // The designer window driven as a user drives it: mouse presses, drags and keys on the
 // real window (offscreen), checked against the objects of the design.
 #include "../common/isolatedmain.h"
-#include "designertestsupport.h"
 #include "designer/defaultfontdialog.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
 #include "designer/helptext.h"
 #include "designer/viewrules.h"
+#include "designertestsupport.h"
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
@@ -722,7 +722,9 @@ void TstDesigner::handlesShowWhatCommandsTake()
     QTest::mouseRelease(h7, Qt::LeftButton, Qt::NoModifier, QPoint(13, 3));
     QCOMPARE(doc().Objects[0].Width, 1050.0f);
 
-    auto handlesShown = [this] { return w->lblHndl[0]->isVisible(); };
+    auto handlesShown = [this] {
+        return w->lblHndl[0]->isVisible();
+    };
     QTest::keyClick(w->picWork, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(doc().Objects[0].Width, 900.0f);
     QVERIFY(handlesShown());
@@ -945,7 +947,8 @@ void TstDesigner::layoutFollowsZoomAndRulers()
     QCOMPARE(w->shpShadow->pos() - w->picWork->pos(), QPoint(10, 10));
     // A label smaller than the surround sits in its middle, shadow included.
     const QSize surround = w->picSurround->size();
-    QCOMPARE(w->picWork->pos(), QPoint((surround.width() - 378 - 10) / 2, (surround.height() - 189 - 10) / 2));
+    QCOMPARE(
+        w->picWork->pos(), QPoint((surround.width() - 378 - 10) / 2, (surround.height() - 189 - 10) / 2));
     QVERIFY(!w->hscBorder->isEnabled() && !w->vscBorder->isEnabled());
 
     setZoom(QStringLiteral("200%"));
@@ -1104,7 +1107,8 @@ void TstDesigner::startReopensTheLastDesign()
     QCOMPARE(w->windowTitle(), QStringLiteral("이름없음 - 솔빛"));
     QCOMPARE(ui.sheetRequests, 1);
     QVERIFY(!w->hasDesign());
-    for (QAction *action : {w->mnuSave, w->mnuPrint, w->mnuPreView, w->mnu_Obj[1], w->mnu_SelAll, w->mnu_Paste})
+    for (QAction *action :
+        {w->mnuSave, w->mnuPrint, w->mnuPreView, w->mnu_Obj[1], w->mnu_SelAll, w->mnu_Paste})
         QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
     QVERIFY(!w->toolButton(QStringLiteral("keyText"))->isEnabled());
     QVERIFY(!w->toolButton(QStringLiteral("keyPrint"))->isEnabled());

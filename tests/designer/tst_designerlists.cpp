@@ -1,10 +1,10 @@
 // The designer's list commands and data view on the real window: the data view follows
 // the list that is linked now, and ends when the list closes or a new design starts; a
 // list command whose window is missing stays disabled.
+#include "../common/isolatedmain.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
 #include "designer/frmdesign.h"
-#include "../common/isolatedmain.h"
 #include "designertestsupport.h"
 #include "document/designfile.h"
 #include "document/engine/database.h"

@@ -6,26 +6,26 @@
 #include "designer/rtfmarkup.h"
 #include "designer/textstyle.h"
 #include "designertestsupport.h"
+#include "dialogs/frmproptext.h"
 #include "document/designfile.h"
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
-#include "dialogs/frmproptext.h"
 #include "shell/appfolder.h"
 #include "shell/fonts.h"
 #include "shell/message.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -596,8 +596,8 @@ void TstTextEditing::textPropertyDialogResults()
               holder->Tag = QStringLiteral("14");
               holder->FontBold = true;
               holder->ForeColor = 255;
-              holder->SetMask = FontMask::Alignment | FontMask::Name | FontMask::Size | FontMask::Bold
-                  | FontMask::Color;
+              holder->SetMask
+                  = FontMask::Alignment | FontMask::Name | FontMask::Size | FontMask::Bold | FontMask::Color;
               *degree = 90;
               *lineFeed = false;
               *vAlign = 2;
@@ -635,10 +635,9 @@ void TstTextEditing::textPropertyDialogKeepsMixedFormats_data()
     const QString plain = QStringLiteral("{&굴림,12,bius,0}");
     QTest::newRow("font page shown, OK") << 0 << "0" + bold + "홍길동" + plain + " 귀하" << 0;
     QTest::newRow("rotation only") << 1 << "0" + bold + "홍길동" + plain + " 귀하" << 90;
-    QTest::newRow("size only")
-        << 2 << QStringLiteral("0{&굴림,14,Bius,0}홍길동{&굴림,14,bius,0} 귀하") << 0;
-    QTest::newRow("underline only")
-        << 3 << QStringLiteral("0{&굴림,12,BiUs,0}홍길동{&굴림,12,biUs,0} 귀하") << 0;
+    QTest::newRow("size only") << 2 << QStringLiteral("0{&굴림,14,Bius,0}홍길동{&굴림,14,bius,0} 귀하") << 0;
+    QTest::newRow("underline only") << 3 << QStringLiteral("0{&굴림,12,BiUs,0}홍길동{&굴림,12,biUs,0} 귀하")
+                                    << 0;
 }
 
 // "글꼴..." on "홍길동 귀하" with the name in bold, through the real dialog: the text

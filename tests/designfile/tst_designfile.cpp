@@ -1,6 +1,7 @@
 // The design file: its tables, open, save and the dialogs around them, pictures in
 // binary columns, and every way an open can fail.
 #include "../common/metafilefixtures.h"
+#include "../common/smallfilesystem.h"
 
 #include "document/designdocument.h"
 #include "document/designerlink.h"
@@ -20,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -351,7 +354,8 @@ private slots:
         QVERIFY(rs && rs->hasCurrent());
         QVERIFY(rs->isNull("Tag4"));
         QVERIFY(rs->isNull("Selected"));
-        QVERIFY(!QFileInfo::exists(p + ".saving"));
+        // Nothing of the making is left beside the file.
+        QCOMPARE(QDir(m_dir.path()).entryList({".schema.ald*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // Saved and opened again, every field of every object comes back.
@@ -392,7 +396,7 @@ private slots:
             (QStringList {
                 "reopen DATA1", "SetDesign", "wlPaintObj -1 1", "RefreshDataList", "wlRefreshDataStatus"}));
         QCOMPARE(sharedScale().ShadowOffset, ComputeShadowOffset(38.1f, 63.5f, sharedScale().PixelTwipsX));
-        QVERIFY(!QFileInfo::exists(AppFolder() + "/pic.tmp")); // loading removes its picture file
+        QVERIFY(!QFileInfo::exists(AppFolder() + "/pic.tmp")); // pictures go through memory
     }
 
     // The list data's own link values are what a save writes while a list is open.
@@ -491,7 +495,8 @@ private slots:
             QVERIFY(rs->addNew());
             QVERIFY(StorePictureInField(picture, *rs, "Pic"));
             QVERIFY(rs->update());
-            QCOMPARE(fileBytes(AppFolder() + "/pic.tmp"), bytes); // left until the next picture
+            // No picture file that two copies of the program would share.
+            QVERIFY(!QFileInfo::exists(AppFolder() + "/pic.tmp"));
         }
         auto db = Database::open(p);
         auto rs = db->openRecordset("LabelDesign", RecordsetType::Table);
@@ -744,6 +749,79 @@ private slots:
         QCOMPARE(fileBytes(text), QByteArray("memo"));
     }
 
+    // A save that the disk or the folder refuses says so, leaves the old file as it was
+    // (or no file) and nothing else behind; the design stays modified.
+    void saveRefusedByTheFileSystem_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new file, full disk")
+            << false << false << int(DbErr::DiskFull) << "디스크가 가득 찼습니다";
+        QTest::newRow("own file, full disk")
+            << true << false << int(DbErr::DiskFull) << "디스크가 가득 찼습니다";
+        QTest::newRow("new file, read-only folder") << false << true << int(DbErr::ReadOnly)
+                                                    << "폴더에 쓸 수 없어서 '%1' 파일을 저장하지 못했습니다.";
+        QTest::newRow("own file, read-only folder")
+            << true << true << int(DbErr::ReadOnly) << "폴더에 쓸 수 없어서 '%1' 파일을 저장하지 못했습니다.";
+    }
+    void saveRefusedByTheFileSystem()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, readOnly);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        SmallFileSystem fs;
+        const QString p = fs.filePath(QStringLiteral("행사.ald"));
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(p);
+        QByteArray before;
+        if (existing) {
+            bool created = false;
+            DbError e;
+            QVERIFY2(WriteDesignFile(fullDesign(), p, &created, &e), qPrintable(e.description));
+            before = fileBytes(p);
+        }
+        const QStringList entries = fs.entries();
+        DesignDocument &doc = TheDesign();
+        doc = fullDesign();
+        doc.Objects << object(ObjectType::Rectangle, 1, 1, 10, 10);
+        doc.FileTitle = QStringLiteral("행사.ald");
+        doc.Modified = true;
+
+        std::optional<WriteLimit> limit;
+        if (readOnly) {
+            if (!fs.makeReadOnly())
+                QSKIP(qPrintable(
+                    QStringLiteral("no way to make a folder read-only for root (%1)").arg(fs.why())));
+        } else if (fs.mounted()) {
+            QVERIFY(fs.fill());
+        } else {
+            limit.emplace(512); // a design file is longer
+            QVERIFY(limit->active());
+        }
+        MessageSink sink;
+        QVERIFY(!SaveDesign(p));
+        limit.reset();
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(int(sink.last().icon), int(MessageIcon::Critical));
+        if (fs.mounted() || readOnly) {
+            QVERIFY2(sink.last().text.contains(message), qPrintable(sink.last().text));
+            DbError e;
+            bool created = false;
+            QVERIFY(!WriteDesignFile(doc, p, &created, &e));
+            QCOMPARE(e.number, error);
+        }
+        // Not another user's lock, and not the name of a file the user never chose.
+        QVERIFY2(!sink.last().text.contains(QStringLiteral("혼자 쓰도록")), qPrintable(sink.last().text));
+        QVERIFY2(!sink.last().text.contains(QStringLiteral("/.")), qPrintable(sink.last().text));
+        QVERIFY(doc.Modified);
+        QCOMPARE(fs.entries(), entries);
+        if (existing)
+            QCOMPARE(fileBytes(p), before);
+    }
+
     // A Jet file of the Windows program is replaced by our format on save and kept
     // beside it as NAME.bak.
     void jetFileIsKeptAsBackup()
@@ -863,9 +941,12 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("no extension") << "봄 행사" << "봄 행사.ald";
-        QTest::newRow("dot in the name") << "봄.행사" << "봄.행사.ald";
-        QTest::newRow("upper case") << "가을.ALD" << "가을.ALD";
+        QTest::newRow("no extension") << "봄 행사"
+                                      << "봄 행사.ald";
+        QTest::newRow("dot in the name") << "봄.행사"
+                                         << "봄.행사.ald";
+        QTest::newRow("upper case") << "가을.ALD"
+                                    << "가을.ALD";
     }
     void saveAppendsTheExtension()
     {

@@ -1,11 +1,14 @@
 // The system databases built from the data files: the label sheet catalogue and the
-// postal-code table with its lookup indexes.
+// postal-code table with its lookup indexes; a build stopped at any moment leaves the
+// database that was there.
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "postal/zipdatabase.h"
 #include "sheets/presetdatabase.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -101,7 +104,55 @@ private slots:
         QVERIFY(!BuildZipDatabase(in, out, &error));
         QVERIFY2(error.contains(messagePart), qPrintable(error));
         QVERIFY(!QFile::exists(out));
-        QVERIFY(!QFile::exists(out + ".tmp"));
+        QCOMPARE(QDir(m_dir.path()).entryList({"*BAD.MDB*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // solbit-mkdb killed at the moment it puts the new database in place (the kernel
+    // stops it at its rename): the old database is there, whole. A run that is not
+    // stopped replaces it and leaves nothing else behind.
+    void mkdbKilledBeforeItsRename()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        QTemporaryDir dir;
+        const QString out = dir.filePath("WL.MDB");
+        const QString csv = QStringLiteral(SOLBIT_SOURCE_DIR "/data/label-presets.csv");
+        QString error;
+        QVERIFY2(BuildPresetDatabase(csv, out, &error), qPrintable(error));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+
+        QProcess killed;
+        killed.start(strace,
+            {"-f", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=KILL",
+                SOLBIT_BUILD_DIR "/tools/solbit-mkdb/solbit-mkdb", "presets", csv, out});
+        QVERIFY(killed.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(killed.readAllStandardError());
+        if (said.contains("ptrace") || said.contains("Operation not permitted"))
+            QSKIP(qPrintable("strace cannot trace here: " + said));
+        // strace ends itself with the signal that ended the traced program.
+        QVERIFY2(
+            killed.exitStatus() == QProcess::CrashExit, qPrintable("solbit-mkdb was not stopped: " + said));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+
+        const QStringList entries
+            = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QProcess whole;
+        whole.start(SOLBIT_BUILD_DIR "/tools/solbit-mkdb/solbit-mkdb", {"presets", csv, out});
+        QVERIFY(whole.waitForFinished(120000));
+        QCOMPARE(whole.exitCode(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+        auto db = Database::open(out);
+        QVERIFY(db);
+        auto rs = db->openRecordset(QStringLiteral("SELECT * FROM LabelPset"));
+        QVERIFY(rs);
+        rs->moveLast();
+        QCOMPARE(rs->recordCount(), 736);
     }
 
     void buildTreeIsAProgramFolder()

@@ -1,7 +1,9 @@
 // The list readers behind the engine: every foreign kind opened from real files made by
 // other programs (the shared fixtures) and from our Avery sample, with the field names,
 // record counts and values the fixtures' README gives; code pages chosen from the bytes;
-// edits written back (or refused) without leaving a half-written file.
+// edits written back (or refused) without leaving a half-written file, also on a full disk.
+#include "../common/smallfilesystem.h"
+
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listtext.h"
@@ -13,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +102,39 @@ bool writeAll(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
+// A primary index (.PX) for a keyed Paradox table, as Paradox leaves one next to it:
+// the header with the key's record size and no blocks yet.
+QByteArray primaryIndexFor(const QByteArray &table)
+{
+    auto u16 = [&](int at) {
+        return int(quint8(table.at(at))) | int(quint8(table.at(at + 1))) << 8;
+    };
+    const int keyFields = u16(0x23);
+    const int infoStart = quint8(table.at(0x39)) >= 5 ? 0x78 : 0x58;
+    int keyLength = 0;
+    for (int k = 0; k < keyFields; ++k)
+        keyLength += quint8(table.at(infoStart + 2 * k + 1));
+    QByteArray px(0x800, '\0');
+    px[0] = char(keyLength + 6);
+    px[2] = char(0x00);
+    px[3] = char(0x08); // header 0x800
+    px[4] = char(1); // primary index
+    px[5] = char(1); // 1 KB blocks
+    return px;
+}
+
+mode_t fileMode(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+uid_t fileOwner(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
 using Checks = QList<QStringList>; // {record (0-based), field name or #index, expected text}
 
 } // namespace
@@ -119,6 +157,8 @@ private slots:
     void readOnlyKinds_data();
     void readOnlyKinds();
     void failedWriteIsUndone();
+    void fullDisk_data();
+    void fullDisk();
     void raggedCsv();
     void fieldsHidingRowNumber_data();
     void fieldsHidingRowNumber();
@@ -659,6 +699,141 @@ void tst_ListReaders::failedWriteIsUndone()
     o.rs->moveFirst();
     QCOMPARE(o.rs->value(QStringLiteral("FLD1")).toString(), QStringLiteral("홍길동"));
     QCOMPARE(readAll(copy), original);
+}
+
+void tst_ListReaders::fullDisk_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("newValue");
+    QTest::addColumn<QString>("memoField");
+    QTest::addColumn<QStringList>("companions");
+    QTest::addColumn<bool>("index"); // a Paradox primary index beside the table
+    QTest::addColumn<bool>("roomForTable"); // free space for the table's file, not its index
+
+    QTest::newRow("CSV") << "text/ours_korean_utf8_header.csv"
+                         << "Text;Format = CSVDelimited;ColNameHeader =True"
+                         << "이름"
+                         << "꽉 찬 디스크" << QString() << QStringList() << false << false;
+    QTest::newRow("dBASE with memo") << "dbf/client.dbf"
+                                     << "dBASE IV;"
+                                     << "CITY"
+                                     << "Full disk"
+                                     << "CLIEN_HIST" << QStringList {"dbf/client.dbt"} << false << false;
+    QTest::newRow("Avery") << "ours:SAMPLE.AVD"
+                           << "dBASE IV;"
+                           << "FLD1"
+                           << "꽉 찬 디스크" << QString() << QStringList {"ours:SAMPLE.AXD"} << false
+                           << false;
+    QTest::newRow("Paradox with index") << "paradox/AREACODE_px40.DB"
+                                        << "Paradox 4.x;"
+                                        << "Full State"
+                                        << "Full disk" << QString() << QStringList() << true << false;
+    QTest::newRow("Paradox, room for the table only")
+        << "paradox/AREACODE_px40.DB"
+        << "Paradox 4.x;"
+        << "Full State"
+        << "Full disk" << QString() << QStringList() << true << true;
+}
+
+// An edit on a full disk is refused with a message that says so; the list file (and its
+// memo or index file) keeps every byte, no temporary file stays behind, and the list
+// shows the file's values again. With room again the same edit is written, and the file
+// keeps its owner and permissions.
+void tst_ListReaders::fullDisk()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, connect);
+    QFETCH(QString, field);
+    QFETCH(QString, newValue);
+    QFETCH(QString, memoField);
+    QFETCH(QStringList, companions);
+    QFETCH(bool, index);
+    QFETCH(bool, roomForTable);
+    if (!file.startsWith(QLatin1String("ours:")) && !QFileInfo::exists(m_lists))
+        QSKIP("the shared list fixtures are not present on this machine");
+    SmallFileSystem fs;
+    if (!fs.mounted() && roomForTable)
+        QSKIP(qPrintable(
+            QStringLiteral("room for one file needs a file system of its own (%1)").arg(fs.why())));
+
+    const QString copy = fs.filePath(QFileInfo(fixture(file)).fileName());
+    QStringList files {copy};
+    for (const QString &c : companions)
+        files << fs.filePath(QFileInfo(fixture(c)).fileName());
+    QVERIFY(QFile::copy(fixture(file), copy));
+    for (int i = 0; i < companions.size(); ++i)
+        QVERIFY(QFile::copy(fixture(companions.at(i)), files.at(i + 1)));
+    if (index) {
+        files << fs.filePath(QFileInfo(copy).completeBaseName() + QStringLiteral(".PX"));
+        QVERIFY(writeAll(files.last(), primaryIndexFor(readAll(copy))));
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &f : std::as_const(files)) {
+        QVERIFY(QFile::setPermissions(
+            f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        before.insert(f, readAll(f));
+    }
+    // A list of another user's, as when an administrator edits it: it stays theirs.
+    const uid_t owner = ::geteuid() == 0 ? 4242 : ::geteuid();
+    QVERIFY(::geteuid() != 0 || ::chown(QFile::encodeName(copy).constData(), owner, owner) == 0);
+    const QStringList entries = fs.entries();
+
+    Opened o = openList(copy, connect);
+    QVERIFY2(o.rs, qPrintable(o.error.description));
+    const QString oldValue = o.rs->value(field).toString();
+    QVERIFY(o.rs->edit());
+    QVERIFY(o.rs->setValue(field, newValue));
+    if (!memoField.isEmpty())
+        QVERIFY(o.rs->setValue(memoField, QStringLiteral("새 메모 ") + QString(300, QLatin1Char('m'))));
+    {
+        std::optional<WriteLimit> limit;
+        if (fs.mounted()) {
+            QVERIFY(fs.fill());
+            if (roomForTable)
+                QVERIFY(fs.release(
+                    (before.value(copy).size() + SmallFileSystem::PageSize - 1) / SmallFileSystem::PageSize));
+        } else {
+            limit.emplace(64); // every file here is longer
+            QVERIFY2(limit->active(), "neither a file system of its own nor a file size limit");
+        }
+        QVERIFY(!o.rs->update());
+    }
+    const DbError error = o.rs->lastError();
+    if (fs.mounted()) {
+        QCOMPARE(error.number, int(DbErr::DiskFull));
+        QVERIFY2(error.description.startsWith(QStringLiteral("디스크에 빈 공간이 없어서 '")),
+            qPrintable(error.description));
+        QVERIFY2(error.description.endsWith(QStringLiteral("원래 파일은 그대로 있습니다.")),
+            qPrintable(error.description));
+    } else {
+        QVERIFY2(error.number != 0 && !error.description.isEmpty(), qPrintable(error.description));
+    }
+    for (const QString &f : std::as_const(files))
+        QVERIFY2(
+            readAll(f) == before.value(f), qPrintable(QFileInfo(f).fileName() + QStringLiteral(" changed")));
+    QCOMPARE(fs.entries(), entries);
+    o.rs->cancelUpdate();
+    QVERIFY(o.rs->requery());
+    o.rs->moveFirst();
+    QCOMPARE(o.rs->value(field).toString(), oldValue);
+
+    QVERIFY(!fs.mounted() || fs.releaseAll());
+    QVERIFY(o.rs->edit());
+    QVERIFY(o.rs->setValue(field, newValue));
+    QVERIFY2(o.rs->update(), qPrintable(o.rs->lastError().description));
+    o.rs.reset();
+    o.db.reset();
+    Opened again = openList(copy, connect);
+    QVERIFY2(again.rs, qPrintable(again.error.description));
+    QVERIFY(again.rs->findFirst(
+        QStringLiteral("[") + field + QStringLiteral("] = '") + newValue + QLatin1Char('\'')));
+    QCOMPARE(fileMode(copy), mode_t(0644));
+    QCOMPARE(fileOwner(copy), owner);
+    QCOMPARE(fs.entries(), entries);
+    if (index)
+        QVERIFY(readAll(files.last()).size() > 0x800); // the index was rebuilt with the table
 }
 
 // Short rows get empty values, long rows keep their extra values in fields of their own.

@@ -332,7 +332,8 @@ private slots:
         QVERIFY(!progressOverQuestion);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(pdfPageCount(g_pdfPath), 3);
-        QCOMPARE(status, QStringLiteral("3 쪽을 ") + QDir::toNativeSeparators(g_pdfPath)
+        QCOMPARE(status,
+            QStringLiteral("3 쪽을 ") + QDir::toNativeSeparators(g_pdfPath)
                 + QStringLiteral("에 저장했습니다."));
 
         // No: nothing printed, nothing said.

@@ -1,6 +1,8 @@
 // solbit-print: the program's sample printed to a PDF and a preview picture, the
 // options that mirror the dialog, the failures with their messages and exit codes,
-// another list given on the command line, and one job through a real CUPS queue.
+// another list given on the command line, output refused by a full disk, two copies of
+// the tool at once, and one job through a real CUPS queue.
+#include "../common/smallfilesystem.h"
 #include "printtesthelpers.h"
 
 #include "document/designfile.h"
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -84,6 +87,53 @@ QStringList barcodes(const QString &pdf, int page)
         = QString::fromUtf8(z.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     codes.sort();
     return codes;
+}
+
+// A design on the small test sheet whose labels are tiled with pictures of one colour
+// (40 x 25 pictures of 1.5 x 1.6 mm, side by side, so every one of them shows).
+bool writePictureDesign(const QString &path, QColor colour, QString *error)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(colour);
+    const LabelPicture picture = LabelPicture::fromImage(image);
+    DesignDocument design;
+    design.Sheet = smallSheet();
+    for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 40; ++column) {
+            LabelObject o;
+            o.setType(ObjectType::Picture);
+            o.Left = float(column * 1.5 * TwipsPerMm);
+            o.Top = float(row * 1.6 * TwipsPerMm);
+            o.Width = float(1.5 * TwipsPerMm);
+            o.Height = float(1.6 * TwipsPerMm);
+            o.Pic = picture;
+            design.Objects << o;
+        }
+    }
+    bool created = false;
+    DbError e;
+    if (!WriteDesignFile(design, path, &created, &e)) {
+        *error = e.description;
+        return false;
+    }
+    return true;
+}
+
+// Pixels of a picture that are clearly of the other colour: red where blue is wanted
+// and the other way round.
+int pixelsOf(const QImage &image, bool red)
+{
+    int n = 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = line[x];
+            if (red ? (qRed(c) > 200 && qBlue(c) < 60) : (qBlue(c) > 200 && qRed(c) < 60))
+                ++n;
+        }
+    }
+    return n;
 }
 
 } // namespace
@@ -304,6 +354,109 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains(QStringLiteral("디자인 파일을 찾을 수 없습니다")));
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Output on a full disk: the tool says so and fails, prints no page count, and the
+    // file of an earlier run keeps its bytes; nothing else is left in the folder.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("one-page PDF") << "out.pdf" << QStringList();
+        QTest::newRow("small PNG") << "out.png" << QStringList {"--page", "1", "--dpi", "10"};
+    }
+    void fullDisk()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, args);
+        // One rectangle: a page of a few hundred bytes, less than any write buffer.
+        DesignDocument design;
+        design.Sheet = smallSheet();
+        LabelObject box;
+        box.setType(ObjectType::Rectangle);
+        box.Width = float(20 * TwipsPerMm);
+        box.Height = float(10 * TwipsPerMm);
+        design.Objects << box;
+        const QString ald = m_dir.filePath(QStringLiteral("box.ald"));
+        QFile::remove(ald);
+        bool created = false;
+        DbError e;
+        QVERIFY2(WriteDesignFile(design, ald, &created, &e), qPrintable(e.description));
+
+        SmallFileSystem fs;
+        const QString output = fs.filePath(name);
+        const QByteArray earlier("an earlier run's output");
+        {
+            QFile f(output);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        std::optional<WriteLimit> limit;
+        if (fs.mounted()) {
+            QVERIFY(fs.fill());
+        } else {
+            limit.emplace(64); // the tool's output is longer
+            QVERIFY(limit->active());
+        }
+        const Run r = run(QStringList {ald, QStringLiteral("-o"), output} + args);
+        limit.reset();
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+        if (fs.mounted())
+            QVERIFY2(
+                r.err.contains(
+                    QStringLiteral("디스크에 빈 공간이 없어서 '%1' 파일을 저장하지 못했습니다.").arg(output)),
+                qPrintable(r.err));
+        else
+            QVERIFY2(r.err.contains(output), qPrintable(r.err));
+        QFile f(output);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(fs.entries(), QStringList {name});
+
+        // With room again the same run writes the file.
+        QVERIFY(!fs.mounted() || fs.releaseAll());
+        const Run again = run(QStringList {ald, QStringLiteral("-o"), output} + args);
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(again.out.startsWith(QStringLiteral("pages: 1 ")));
+        QVERIFY(QFileInfo(output).size() > earlier.size());
+    }
+
+    // Two copies of the tool at once, one printing red pictures and one blue: each
+    // output has its own colour only (they share the program folder).
+    void twoCopiesAtOnce()
+    {
+        const QString red = m_dir.filePath(QStringLiteral("red.ald"));
+        const QString blue = m_dir.filePath(QStringLiteral("blue.ald"));
+        QString error;
+        QFile::remove(red);
+        QFile::remove(blue);
+        QVERIFY2(writePictureDesign(red, Qt::red, &error), qPrintable(error));
+        QVERIFY2(writePictureDesign(blue, Qt::blue, &error), qPrintable(error));
+        for (int round = 0; round < 4; ++round) {
+            const QString redPng = next("png");
+            const QString bluePng = next("png");
+            auto start = [&](QProcess &p, const QString &design, const QString &png) {
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                p.setProcessEnvironment(env);
+                p.start(tool(),
+                    {design, QStringLiteral("-o"), png, QStringLiteral("--page"), QStringLiteral("1"),
+                        QStringLiteral("--dpi"), QStringLiteral("30")});
+            };
+            QProcess a, b;
+            start(a, red, redPng);
+            start(b, blue, bluePng);
+            QVERIFY(a.waitForFinished(120000) && b.waitForFinished(120000));
+            QCOMPARE(a.exitCode(), 0);
+            QCOMPARE(b.exitCode(), 0);
+            const QImage redPage(redPng), bluePage(bluePng);
+            QVERIFY(pixelsOf(redPage, true) > 1000);
+            QVERIFY(pixelsOf(bluePage, false) > 1000);
+            QCOMPARE(pixelsOf(redPage, false), 0);
+            QCOMPARE(pixelsOf(bluePage, true), 0);
+        }
     }
 
     // Another list on the command line: a field the design uses is missing; the

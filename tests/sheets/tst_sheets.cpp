@@ -376,8 +376,8 @@ private slots:
         QStringList offered;
         for (int i = 0; i < dlg.cboStyle->count(); ++i)
             offered << dlg.cboStyle->itemText(i);
-        QCOMPARE(offered,
-            QStringList({"코드별로 전체 나열", "레이져/잉크젯프린터용-일반", "기타", "사용자정의"}));
+        QCOMPARE(
+            offered, QStringList({"코드별로 전체 나열", "레이져/잉크젯프린터용-일반", "기타", "사용자정의"}));
         QCOMPARE(dlg.lstPset->count(), 3);
         QCOMPARE(dlg.lstPset->item(0)->text(), QString("L7160       Avery 주소 라벨 21칸 (63.5x38.1)"));
         QCOMPARE(dlg.lstPset->item(2)->text(), QString("내 라벨"));

@@ -18,10 +18,9 @@
 #include "shell/systemfolders.h"
 #include "shell/webpage.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>

@@ -6,13 +6,14 @@
 // printer, or one page as the preview shows it to a PNG. Prints "pages: P labels: L"
 // and exits 0 on success; on failure the program's message and a non-zero exit code
 // (1 the job failed or was declined, 2 wrong arguments).
+#include "common/wholefile.h"
 #include "document/designdocument.h"
 #include "document/designfile.h"
 #include "document/labelsheet.h"
 #include "document/scalevalues.h"
+#include "listdata/listfilekind.h"
 #include "listdata/listlinks.h"
 #include "listdata/listmerge.h"
-#include "listdata/listfilekind.h"
 #include "listdata/listsource.h"
 #include "print/printerdevice.h"
 #include "print/printjob.h"
@@ -31,7 +32,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -316,9 +316,16 @@ int main(int argc, char **argv)
         QImage picture;
         result = RenderPreviewPage(&picture, TheDesign(), options, *page, 1.0, dpi ? *dpi : 96);
         if (result.ok()) {
-            QSaveFile file(output);
-            if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-                printError(PrintText::outputFailed(QStringLiteral("그림 파일을 쓸 수 없습니다: ") + output));
+            WholeFile file(output);
+            const bool saved = file.open() && picture.save(&file, "PNG") && file.commit();
+            if (!saved) {
+                // The file's own reason (a full disk, a folder that cannot be written);
+                // the encoder's failure has none.
+                file.cancel();
+                printError(
+                    PrintText::outputFailed(file.failed() ? file.errorString()
+                                                          : QStringLiteral("그림 파일을 쓸 수 없습니다: ")
+                                + QFileInfo(output).absoluteFilePath()));
                 return 1;
             }
             result.pages = 1;

@@ -72,8 +72,8 @@ void buildDesign(DesignDocument &design, bool barcode)
     // As Korean mail has it: the address first, the name large below it with 귀하,
     // and at the bottom the postal code with its barcode. No box lies over another.
     design.addObject(textObject(5, 3, 60, 11, QStringLiteral("0{&굴림,10,bius,0}{#주소}"), true));
-    design.addObject(textObject(
-        5, 15, 60, 8, QStringLiteral("0{&굴림,16,Bius,0}{#이름}{&굴림,11,bius,0} 귀하")));
+    design.addObject(
+        textObject(5, 15, 60, 8, QStringLiteral("0{&굴림,16,Bius,0}{#이름}{&굴림,11,bius,0} 귀하")));
     design.addObject(textObject(5, 26, 22, 7, QStringLiteral("0{&굴림,14,Bius,0}{#우편번호}")));
     if (barcode) {
         LabelObject b;
