@@ -1,10 +1,4 @@
-#include "designer/designerstart.h"
-#include "dialogs/frmproptext.h"
-#include "document/designfiledialogs.h"
-#include "listdata/listmerge.h"
-#include "listdata/listsourcedialogs.h"
-#include "print/printcommands.h"
-#include "render/barcodedrawing.h"
+#include "programparts.h"
 #include "shell/qttranslations.h"
 #include "shell/startup.h"
 
@@ -36,12 +30,6 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     installQtTranslations();
-    installDesignFileDialogs();
-    installBarcodeDrawer();
-    installListMerge();
-    installListSourceDialogs();
-    installDesigner();
-    installPrintWindows();
-    installTextPropertyDialog();
+    installProgramParts();
     return Main(app);
 }

@@ -270,6 +270,30 @@ void frmDesign::Form_Load()
         mnuNew_Click();
 }
 
+bool frmDesign::objectDialogReady(const LabelObject &object) const
+{
+    const DesignerDialogs &dialogs = designerDialogs();
+    switch (object.type()) {
+    case ObjectType::Text:
+        return true; // the in-place editor
+    case ObjectType::Picture:
+        return bool(dialogs.pictureDialog);
+    case ObjectType::Barcode:
+        return bool(dialogs.barcodeDialog);
+    default:
+        return bool(dialogs.shapeDialog);
+    }
+}
+
+void frmDesign::updateObjectCommands()
+{
+    const LabelObject *object = hasDesign() && !m_model.MultiSelect ? m_model.current() : nullptr;
+    const bool text = object && object->is(ObjectType::Text);
+    mnu_Info->setEnabled(object && objectDialogReady(*object));
+    for (QAction *action : mnu_rtfFont)
+        action->setEnabled(text && bool(designerDialogs().textPropertyDialog));
+}
+
 bool frmDesign::hasDesign() const
 {
     const LabelSheet &sheet = m_model.design().Sheet;
@@ -279,17 +303,33 @@ bool frmDesign::hasDesign() const
 void frmDesign::updateDesignCommands()
 {
     const bool on = hasDesign();
-    for (QAction *action : {mnuSave, mnuSaveAs, mnuPrint, mnuPreView, mnu_Undo, mnu_Copy, mnu_SelAll,
-             mnu_SelNext, mnu_SelPrev, mnu_ZOrder[0], mnu_ZOrder[1], mnu_Reduce, mnu_Info, mnu_Lock,
-             mnu_rtfFont[0], mnu_rtfFont[1], mnu_rtfFont[2], mnu_DBOpen, mnu_DBOdbc})
+    for (QAction *action : {mnuSave, mnuSaveAs, mnu_Undo, mnu_Copy, mnu_SelAll, mnu_SelNext, mnu_SelPrev,
+             mnu_ZOrder[0], mnu_ZOrder[1], mnu_Lock, mnu_DBOpen, mnu_DBOdbc})
         action->setEnabled(on);
-    for (int i = 1; i < int(mnu_Obj.size()); ++i)
+    for (int i : {1, 4, 5, 6, 7})
         mnu_Obj[i]->setEnabled(on);
     for (const char *key : {"keySave", "keyPrint", "keyPreView", "keyCopy", "keyUndo", "keyDBOpen", "keyText",
              "keyPicture", "keyBarCode", "keyRect", "keyRound", "keyOval", "keyLine", "keySelAll",
              "keySelNext", "keySelPrev", "keyZOrderF", "keyZOrderB"})
         toolButton(QLatin1String(key))->setEnabled(on);
     cboReduce->setEnabled(on);
+    // A command that opens another part's window is on only when that window is
+    // connected: an enabled entry never does nothing.
+    const DesignerDialogs &dialogs = designerDialogs();
+    const std::pair<bool, QList<QAction *>> needs[] = {
+        {bool(dialogs.pictureDialog), {mnu_Obj[2], toolButton(QStringLiteral("keyPicture"))}},
+        {bool(dialogs.barcodeDialog), {mnu_Obj[3], toolButton(QStringLiteral("keyBarCode"))}},
+        {bool(dialogs.snGetSerialNum), {mnu_Obj[8]}},
+        {bool(dialogs.wlGetDateTime), {mnu_Obj[9]}},
+        {bool(dialogs.wlGetReduce), {mnu_Reduce}},
+        {bool(dialogs.showPrintDialog), {mnuPrint, toolButton(QStringLiteral("keyPrint"))}},
+        {bool(dialogs.showPreview), {mnuPreView, toolButton(QStringLiteral("keyPreView"))}},
+    };
+    for (const auto &[ready, actions] : needs) {
+        for (QAction *action : actions)
+            action->setEnabled(on && ready);
+    }
+    updateObjectCommands();
     if (on) {
         UpdateEditMenus(3);
         const bool paste = !m_model.clipboard().isEmpty();

@@ -2,6 +2,7 @@
 
 #include "designer/defaultfont.h"
 #include "designer/designermodel.h"
+#include "designer/fieldmergetarget.h"
 #include "designer/overlay.h"
 #include "designer/rtfinputbox.h"
 #include "designer/rtfmarkup.h"
@@ -39,7 +40,7 @@ class SelectionHandle;
 // (frmdesign_view.cpp), the object tools and the mouse (frmdesign_tools.cpp), the edit
 // commands (frmdesign_edit.cpp), the menus, tool bars and file commands
 // (frmdesign_menus.cpp), start-up and closing (frmdesign.cpp).
-class frmDesign : public QMainWindow, public DesignerLink, public ListDesignerView
+class frmDesign : public QMainWindow, public DesignerLink, public ListDesignerView, public FieldMergeTarget
 {
     Q_OBJECT
 public:
@@ -86,7 +87,11 @@ public:
     void InsertDateTime();
     // A list field placeholder: at the end of the editor's selection, or after the
     // current text object's text when the editor is closed.
-    void InsertFieldPlaceholder(const QString &field);
+    void InsertFieldPlaceholder(const QString &field) { mergeField(field, false); }
+    // The field-merge window's inserts.
+    bool canMergeFields() const override;
+    bool mergeField(const QString &name, bool lineBreakAfter) override;
+    bool mergeSeparator(Separator separator) override;
     bool editorOpen() const { return rtfInput && !rtfInput->isHidden(); }
     // The text property dialog on page 0 alignment, 1 rotation, 2 font.
     void mnu_rtfFont_Click(int index);
@@ -147,6 +152,9 @@ public:
     // design are disabled.
     bool hasDesign() const;
     void updateDesignCommands();
+    // "개체편집..." and the Format entries follow the current object.
+    void updateObjectCommands();
+    bool objectDialogReady(const LabelObject &object) const;
 
     // --- File commands.
     void mnuNew_Click();
@@ -278,6 +286,9 @@ private:
     FontBarValues fontBarValues() const;
     QTextCharFormat defaultEditorFormat() const;
     void insertTextObject(const QString &markup);
+    // Text at the end of the editor's selection, or markup appended to the current text
+    // object's text; false when neither can take it.
+    bool mergeMarkup(const QString &editorText, const QString &markup);
     void syncFontBarWithObject();
     // Style button values (0, 1, 2) and the vertical alignment of the current object.
     void setStyleButtons(int bold, int italic, int underline, int strikeOut);

@@ -337,6 +337,7 @@ void frmDesign::createPopup()
 
 void frmDesign::ShowPropertyBar()
 {
+    updateObjectCommands();
     const LabelObject *object = m_model.current();
     QString caption;
     if (m_model.MultiSelect) {

@@ -545,6 +545,14 @@ void frmDesign::createTextPopup()
         action->setObjectName(QStringLiteral("pop_rtfFont%1").arg(i));
         connect(action, &QAction::triggered, this, [this, i] { mnu_rtfFont_Click(i); });
     }
+    // The field-merge window from the text being typed, when the Data menu offers it.
+    QAction *merge = mnu_rtfPopup->addAction(QStringLiteral("필드 결합"));
+    merge->setObjectName(QStringLiteral("pop_rtfFieldLink"));
+    connect(merge, &QAction::triggered, this, [this] {
+        if (mnu_FieldLink->isEnabled())
+            mnu_FieldLink->trigger();
+    });
+    connect(mnu_rtfPopup, &QMenu::aboutToShow, this, [this, merge] { merge->setEnabled(mnu_FieldLink->isEnabled()); });
     mnu_rtfPopup->addSeparator();
     QAction *end = mnu_rtfPopup->addAction(QStringLiteral("입력종료"));
     end->setObjectName(QStringLiteral("pop_rtfEnd"));
@@ -686,21 +694,50 @@ void frmDesign::insertTextObject(const QString &markup)
     ShowPropertyBar();
 }
 
-void frmDesign::InsertFieldPlaceholder(const QString &field)
+bool frmDesign::canMergeFields() const
 {
-    const QString placeholder = QStringLiteral("{#") + field + QLatin1Char('}');
+    if (editorOpen())
+        return true;
+    const LabelObject *object = m_model.current();
+    return object && object->is(ObjectType::Text) && !m_model.MultiSelect;
+}
+
+bool frmDesign::mergeMarkup(const QString &editorText, const QString &markup)
+{
+    if (!canMergeFields())
+        return false;
     if (editorOpen()) {
         QTextCursor cursor = rtfInput->textCursor();
         cursor.setPosition(cursor.selectionEnd());
-        cursor.insertText(placeholder);
+        cursor.insertText(editorText);
         rtfInput->setTextCursor(cursor);
         rtfInput->setFocus();
-        return;
+        return true;
     }
     LabelObject *object = m_model.current();
-    if (!object || !object->is(ObjectType::Text) || m_model.MultiSelect)
-        return;
-    object->Cont += object->Cont.isEmpty() ? FormatHeader() + placeholder : placeholder;
+    object->Cont += object->Cont.isEmpty() ? FormatHeader() + markup : markup;
     m_model.design().Modified = true;
     wlPaintObj(-1, true);
+    return true;
+}
+
+bool frmDesign::mergeField(const QString &name, bool lineBreakAfter)
+{
+    const QString placeholder = QStringLiteral("{#") + name + QLatin1Char('}');
+    // A new line in the markup is a line feed and the next line's alignment digit.
+    return mergeMarkup(placeholder + (lineBreakAfter ? QStringLiteral("\n") : QString()),
+        placeholder + (lineBreakAfter ? QStringLiteral("\n0") : QString()));
+}
+
+bool frmDesign::mergeSeparator(Separator separator)
+{
+    switch (separator) {
+    case Separator::LineBreak:
+        return mergeMarkup(QStringLiteral("\n"), QStringLiteral("\n0"));
+    case Separator::Blank:
+        return mergeMarkup(QStringLiteral(" "), QStringLiteral(" "));
+    case Separator::Comma:
+        return mergeMarkup(QStringLiteral(","), QStringLiteral(","));
+    }
+    return false;
 }

@@ -521,6 +521,7 @@ void frmDesign::ShowObjectPopup(const QPoint &globalPos)
     if (!object)
         return;
     pop_Edit->setText(object->is(ObjectType::Text) ? QStringLiteral("입력") : QStringLiteral("편집"));
+    pop_Edit->setEnabled(!m_model.MultiSelect && objectDialogReady(*object));
     QStringList captions;
     switch (object->type()) {
     case ObjectType::Text:
@@ -558,8 +559,11 @@ void frmDesign::ShowObjectPopup(const QPoint &globalPos)
         pop_Tag[i]->setText(shown ? captions[i] : QString());
         pop_Tag[i]->setEnabled(true);
     }
-    if (object->is(ObjectType::Text))
+    if (object->is(ObjectType::Text)) {
         pop_Tag[3]->setEnabled(mnu_FieldLink->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            pop_Tag[i]->setEnabled(bool(designerDialogs().textPropertyDialog));
+    }
     mnu_Popup->popup(globalPos);
 }
 

@@ -14,6 +14,7 @@ target_sources(solbit_core PRIVATE
 target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/defaultfontdialog.cpp ${SOLBIT_SRC_DIR}/defaultfontdialog.h
     ${SOLBIT_SRC_DIR}/designerhooks.cpp ${SOLBIT_SRC_DIR}/designerhooks.h
+    ${SOLBIT_SRC_DIR}/fieldmergetarget.h
     ${SOLBIT_SRC_DIR}/designerstart.h
     ${SOLBIT_SRC_DIR}/designericons.cpp ${SOLBIT_SRC_DIR}/designericons.h
     ${SOLBIT_SRC_DIR}/designwidgets.cpp ${SOLBIT_SRC_DIR}/designwidgets.h

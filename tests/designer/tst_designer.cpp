@@ -12,6 +12,7 @@
 #include "document/designfiledialogs.h"
 #include "document/scalevalues.h"
 #include "print/frmpreview.h"
+#include "print/printcommands.h"
 #include "shell/activemainwindow.h"
 #include "shell/appfolder.h"
 #include "shell/commandline.h"
@@ -339,7 +340,9 @@ void TstDesigner::toolButtons()
 void TstDesigner::insertMenu()
 {
     openDesign(sheet(90, 60), {});
-    // Without a picture dialog nothing is created, and the design stays unchanged.
+    // Without a picture dialog the entry and the tool are off: nothing to create with.
+    QVERIFY(!w->mnu_Obj[2]->isEnabled());
+    QVERIFY(!w->toolButton(QStringLiteral("keyPicture"))->isEnabled());
     w->mnu_Obj[2]->trigger();
     QVERIFY(doc().Objects.isEmpty());
     QVERIFY(!doc().Modified);
@@ -366,6 +369,8 @@ void TstDesigner::insertMenu()
         *source = QStringLiteral("File");
         return true;
     };
+    w->updateDesignCommands();
+    QVERIFY(w->mnu_Obj[2]->isEnabled());
     w->mnu_Obj[2]->trigger();
     QCOMPARE(doc().Objects.size(), 2);
     QCOMPARE(int(doc().Objects[1].Type), 2);
@@ -750,7 +755,6 @@ void TstDesigner::handlesShowWhatCommandsTake()
 // designer's scale) keeps its size while the preview is open and after.
 void TstDesigner::overlayKeepsTheDesignerScaleUnderThePreview()
 {
-    openDesign(sheet(100, 50), {rectMm(10, 10, 20, 10)});
     float scaleDuringPreview = 0;
     designerDialogs().showPreview = [&scaleDuringPreview](QWidget *parent) {
         frmPreView preview(parent, false);
@@ -759,6 +763,7 @@ void TstDesigner::overlayKeepsTheDesignerScaleUnderThePreview()
         QCoreApplication::processEvents();
         scaleDuringPreview = sharedScale().ViewScale;
     };
+    openDesign(sheet(100, 50), {rectMm(10, 10, 20, 10)});
     w->mnuPreView->trigger();
     QCOMPARE(scaleDuringPreview, 1.0f);
     QCOMPARE(w->viewScale(), 1.0f);
@@ -1117,6 +1122,7 @@ void TstDesigner::startReopensTheLastDesign()
     // A name that does not exist opens nothing and says nothing; the picker comes, and
     // the chosen sheet starts a new design with its text object.
     setCommandLineText(QStringLiteral("/Label"));
+    installPrintWindows();
     ui.confirmSheet = true;
     ui.nextSheet = sheet(90, 60);
     delete w;
@@ -1194,7 +1200,8 @@ void TstDesigner::fileCommands()
 void TstDesigner::printAndPreviewGoThroughTheirHooks()
 {
     openDesign(sheet(100, 50), {});
-    // Not connected: nothing happens and nothing breaks.
+    // Not connected: the entries are off, and nothing happens.
+    QVERIFY(!w->mnuPrint->isEnabled() && !w->mnuPreView->isEnabled() && !w->mnu_Reduce->isEnabled());
     w->mnuPrint->trigger();
     int printed = 0;
     int previewed = 0;
@@ -1205,6 +1212,11 @@ void TstDesigner::printAndPreviewGoThroughTheirHooks()
     designerDialogs().showPreview = [&](QWidget *) {
         ++previewed;
     };
+    designerDialogs().wlGetReduce = [](QWidget *, float scale, int *percent) {
+        *percent = int(scale * 100) / 2;
+        return true;
+    };
+    w->updateDesignCommands();
     w->mnuPrint->trigger();
     w->toolButton(QStringLiteral("keyPrint"))->trigger();
     w->mnuPreView->trigger();
@@ -1212,10 +1224,6 @@ void TstDesigner::printAndPreviewGoThroughTheirHooks()
     QCOMPARE(printed, 2);
     QCOMPARE(previewed, 2);
     // The zoom picker writes its percentage into the zoom box.
-    designerDialogs().wlGetReduce = [](QWidget *, float scale, int *percent) {
-        *percent = int(scale * 100) / 2;
-        return true;
-    };
     w->mnu_Reduce->trigger();
     QCOMPARE(w->cboReduce->currentText(), QStringLiteral("50%"));
     QCOMPARE(w->viewScale(), 0.5f);

@@ -694,6 +694,7 @@ void TstTextEditing::insertSerialAndDate()
         f->digits = 4;
         return accept;
     };
+    w->updateDesignCommands();
     w->mnu_Obj[8]->trigger();
     QCOMPARE(increment, 1);
     QVERIFY(doc().Objects.isEmpty());
@@ -710,6 +711,7 @@ void TstTextEditing::insertSerialAndDate()
     designerDialogs().wlGetDateTime = [](QWidget *) {
         return QStringLiteral("2026년 12월 16일");
     };
+    w->updateDesignCommands();
     w->mnu_Obj[9]->trigger();
     QCOMPARE(doc().Objects.size(), 2);
     QCOMPARE(doc().Objects[1].Cont, QStringLiteral("0{&바탕체,12,bius,0}2026년 12월 16일"));

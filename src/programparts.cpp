@@ -1,0 +1,22 @@
+#include "programparts.h"
+
+#include "designer/designerstart.h"
+#include "dialogs/frmfieldinput.h"
+#include "dialogs/frmproptext.h"
+#include "document/designfiledialogs.h"
+#include "listdata/listmerge.h"
+#include "listdata/listsourcedialogs.h"
+#include "print/printcommands.h"
+#include "render/barcodedrawing.h"
+
+void installProgramParts()
+{
+    installDesignFileDialogs();
+    installBarcodeDrawer();
+    installListMerge();
+    installListSourceDialogs();
+    installDesigner();
+    installPrintWindows();
+    installTextPropertyDialog();
+    installFieldInput();
+}
