@@ -107,6 +107,35 @@ QPair<int, int> selectionWithWholeGroups(const QString &text, int start, int end
     return {start, end};
 }
 
+QList<QPair<int, int>> pastedMarkupToDrop(const QString &text)
+{
+    QList<QPair<int, int>> drop;
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'}') {
+            drop.append({i, 1});
+            continue;
+        }
+        if (c != u'{')
+            continue;
+        int close = i + 1;
+        while (close < n && !isBrace(text.at(close)))
+            ++close;
+        const bool closed = close < n && text.at(close) == u'}';
+        const QChar kind = i + 1 < n ? text.at(i + 1) : QChar();
+        if (closed && (kind == u'#' || kind == u'$') && close > i + 2) {
+            i = close; // a whole placeholder stays
+        } else if (closed && kind == u'&') {
+            drop.append({i, close - i + 1}); // a run header goes whole
+            i = close;
+        } else {
+            drop.append({i, 1});
+        }
+    }
+    return drop;
+}
+
 RtfInputBox::RtfInputBox(QWidget *parent) : QTextEdit(parent) { }
 
 void RtfInputBox::keyPressEvent(QKeyEvent *e)
@@ -240,8 +269,26 @@ void RtfInputBox::insertFromMimeData(const QMimeData *source)
     const bool cuts = cursor.hasSelection()
         ? selectionCutsPlaceholder(text, cursor.selectionStart(), cursor.selectionEnd())
         : insideGroup(text, cursor.position());
-    if (!cuts)
-        QTextEdit::insertFromMimeData(source);
+    if (cuts)
+        return;
+    // Pasted text is plain text and whole placeholders, as if typed: braces that form
+    // none and run headers are taken out of what came in, in the same undo step.
+    const int start = cursor.selectionStart();
+    const int before = document()->characterCount() - (cursor.selectionEnd() - start);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    QTextEdit::insertFromMimeData(source);
+    const int inserted = document()->characterCount() - before;
+    edit.setPosition(start);
+    edit.setPosition(start + inserted, QTextCursor::KeepAnchor);
+    const QString pasted = edit.selectedText();
+    const QList<QPair<int, int>> drop = pastedMarkupToDrop(pasted);
+    for (auto it = drop.crbegin(); it != drop.crend(); ++it) {
+        edit.setPosition(start + it->first);
+        edit.setPosition(start + it->first + it->second, QTextCursor::KeepAnchor);
+        edit.removeSelectedText();
+    }
+    edit.endEditBlock();
 }
 
 bool RtfInputBox::dropPointInsideGroup(const QPointF &point) const

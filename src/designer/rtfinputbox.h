@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPair>
 #include <QTextEdit>
 
@@ -19,6 +20,12 @@ bool selectionCutsPlaceholder(const QString &text, int start, int end);
 // inside a group moves past its "}"; a caret inside a group selects the group. Returns
 // (first, last) in ascending order.
 QPair<int, int> selectionWithWholeGroups(const QString &text, int start, int end);
+
+// What of a pasted text must not reach the markup, as (start, length) ranges in order:
+// a brace that forms no whole field or serial placeholder ("{#…}", "{$…}"), and a
+// whole run header "{&…}", which would become formatting. What stays is plain text
+// and whole placeholders.
+QList<QPair<int, int>> pastedMarkupToDrop(const QString &text);
 
 // The rich-text box of the in-place text editor. It guards the placeholders of the text
 // and hands clipboard keys, the pop-up and format changes to the designer as signals.

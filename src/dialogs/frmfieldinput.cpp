@@ -142,5 +142,7 @@ frmFieldInput *fieldInputWindow()
 
 void installFieldInput()
 {
-    designerDialogs().fieldCombine = [](QWidget *parent) { ShowFieldInput(parent); };
+    designerDialogs().fieldCombine = [](QWidget *parent) {
+        ShowFieldInput(parent);
+    };
 }

@@ -55,6 +55,8 @@ private slots:
     void focusLost();
     void pasteKeepsRichText();
     void pasteAndDropStayOutOfGroups();
+    void pasteTakesTextAndWholePlaceholders_data();
+    void pasteTakesTextAndWholePlaceholders();
     void randomEditingKeepsGroupsWhole();
 
 private:
@@ -499,6 +501,43 @@ void tst_RtfInputBox::pasteKeepsRichText()
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
     cursor.setPosition(3);
     QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Normal));
+}
+
+void tst_RtfInputBox::pasteTakesTextAndWholePlaceholders_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("rich");
+    QTest::addColumn<QString>("result"); // pasted between 가 and 나
+    QTest::newRow("run header") << "{&Arial,30,BIUS,255}큰 글씨" << false << "가큰 글씨나";
+    QTest::newRow("run header in rich text") << "<b>{&amp;Arial,30,BIUS,255}굵게</b>" << true << "가굵게나";
+    QTest::newRow("stray braces") << "a{b}c}" << false << "가abc나";
+    QTest::newRow("open brace at the end") << "값{" << false << "가값나";
+    QTest::newRow("field kept") << "{#성명} 귀하" << false << "가{#성명} 귀하나";
+    QTest::newRow("serial kept") << "No.{$1,A-,001,,1,3}" << false << "가No.{$1,A-,001,,1,3}나";
+    QTest::newRow("field in rich text kept") << "<i>{#주소}</i>" << true << "가{#주소}나";
+    QTest::newRow("empty field is no placeholder") << "{#}x" << false << "가#x나";
+    QTest::newRow("placeholder in strays") << "}{#이름}{" << false << "가{#이름}나";
+    QTest::newRow("nested") << "{#a{#b}}" << false << "가#a{#b}나";
+}
+
+// Pasted text follows the rule of typed text: no brace of its own and no formatting
+// by markup; whole placeholders stay. One undo takes the whole paste back.
+void tst_RtfInputBox::pasteTakesTextAndWholePlaceholders()
+{
+    QFETCH(QString, pasted);
+    QFETCH(bool, rich);
+    QFETCH(QString, result);
+    auto *mime = new QMimeData;
+    if (rich)
+        mime->setHtml(pasted);
+    else
+        mime->setText(pasted);
+    QApplication::clipboard()->setMimeData(mime);
+    setText(QStringLiteral("가나"), 1, 1);
+    m_box->paste();
+    QCOMPARE(m_box->toPlainText(), result);
+    m_box->undo();
+    QCOMPARE(m_box->toPlainText(), QStringLiteral("가나"));
 }
 
 void tst_RtfInputBox::pasteAndDropStayOutOfGroups()

@@ -1,0 +1,260 @@
+// The designer as the program starts it: every menu entry, tool button and pop-up
+// entry that is enabled leads somewhere. Entries that open another part's window need
+// that window connected by the program's own wiring; the others have a handler of the
+// designer's own. An entry in neither table fails the test until it is placed in one.
+#include "../common/isolatedmain.h"
+#include "designer/designerhooks.h"
+#include "designer/frmdesign.h"
+#include "dialogs/frmfieldinput.h"
+#include "document/designdocument.h"
+#include "listdata/listsource.h"
+#include "programparts.h"
+#include "shell/appfolder.h"
+#include "shell/commandline.h"
+#include "shell/fonts.h"
+#include "shell/message.h"
+#include "shell/startwindows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+// What an entry needs to do its work.
+QHash<QString, std::function<bool()>> windowsNeeded()
+{
+    const DesignerDialogs &d = designerDialogs();
+    auto set = [](const auto &hook) {
+        return std::function<bool()>([&hook] { return bool(hook); });
+    };
+    QHash<QString, std::function<bool()>> needs;
+    needs[QStringLiteral("mnuPrint")] = set(d.showPrintDialog);
+    needs[QStringLiteral("keyPrint")] = set(d.showPrintDialog);
+    needs[QStringLiteral("mnuPreView")] = set(d.showPreview);
+    needs[QStringLiteral("keyPreView")] = set(d.showPreview);
+    needs[QStringLiteral("mnu_Reduce")] = set(d.wlGetReduce);
+    needs[QStringLiteral("mnu_Obj2")] = set(d.pictureDialog);
+    needs[QStringLiteral("keyPicture")] = set(d.pictureDialog);
+    needs[QStringLiteral("mnu_Obj3")] = set(d.barcodeDialog);
+    needs[QStringLiteral("keyBarCode")] = set(d.barcodeDialog);
+    needs[QStringLiteral("mnu_Obj8")] = set(d.snGetSerialNum);
+    needs[QStringLiteral("mnu_Obj9")] = set(d.wlGetDateTime);
+    needs[QStringLiteral("mnu_FieldLink")] = set(d.fieldCombine);
+    needs[QStringLiteral("keyLink")] = set(d.fieldCombine);
+    needs[QStringLiteral("pop_rtfFieldLink")] = set(d.fieldCombine);
+    for (const char *name : {"mnu_rtfFont0", "mnu_rtfFont1", "mnu_rtfFont2", "pop_rtfFont0", "pop_rtfFont1",
+             "pop_rtfFont2", "pop_Tag0", "pop_Tag1", "pop_Tag2"})
+        needs[QLatin1String(name)] = set(d.textPropertyDialog);
+    needs[QStringLiteral("pop_Tag3")] = set(d.fieldCombine);
+    return needs;
+}
+
+// Entries whose work is the designer's own (or the list data's, the about box's …).
+const QStringList &ownHandlers()
+{
+    static const QStringList names {"mnuNew", "mnuOpen", "mnuSave", "mnuSaveAs", "mnuExit", "mnu_Undo",
+        "mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Delete", "mnu_SelAll", "mnu_SelNext", "mnu_SelPrev",
+        "mnu_ZOrder0", "mnu_ZOrder1", "mnu_GuideLine", "mnu_Region", "mnu_Ruler", "mnuSetDFont",
+        "mnu_DataView", "mnu_DataList", "mnu_Obj1", "mnu_Obj4", "mnu_Obj5", "mnu_Obj6", "mnu_Obj7",
+        "mnu_Info", "mnu_Lock", "mnu_DBNew", "mnu_DBOpen", "mnu_DBOdbc", "mnu_DBClose", "mnu_DBManage",
+        "mnuAbout", "keyNew", "keyOpen", "keySave", "keyCut", "keyCopy", "keyPaste", "keyUndo", "keyDBNew",
+        "keyDBOpen", "keyManage", "keyPointer", "keyText", "keyRect", "keyRound", "keyOval", "keyLine",
+        "keySelAll", "keySelNext", "keySelPrev", "keyZOrderF", "keyZOrderB", "keyBold", "keyItalic",
+        "keyUnderLine", "keyStrikeThru", "keyLeft", "keyCenter", "keyRight", "keyVertTop", "keyVertCenter",
+        "keyVertBottom", "keyVertBoth", "keyRotate",
+        // The colour button falls back on the platform's colour dialog.
+        "keyColor", "pop_Delete", "pop_Edit", "pop_ZOrder0", "pop_ZOrder1", "pop_rtfEnd"};
+    return names;
+}
+
+// Whether anything listens to an action's triggered signal (QObject keeps the question
+// to itself and its subclasses).
+struct SignalPeek : QObject
+{
+    static bool triggersSomething(const QAction *action)
+    {
+        return static_cast<const SignalPeek *>(static_cast<const QObject *>(action))
+            ->isSignalConnected(QMetaMethod::fromSignal(&QAction::triggered));
+    }
+};
+
+void collect(QList<QAction *> *actions, const QList<QAction *> &from)
+{
+    for (QAction *action : from) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu *menu = action->menu())
+            collect(actions, menu->actions());
+        else
+            actions->append(action);
+    }
+}
+
+} // namespace
+
+class TstCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installKoreanFontSubstitutions();
+        // The build folder is a program folder: its catalogue, postal codes and sample.
+        setAppFolder(QStringLiteral(SOLBIT_BUILD_DIR));
+        QVERIFY(QFile::exists(QStringLiteral(SOLBIT_BUILD_DIR "/Data/sample-labels.ald")));
+        installProgramParts();
+        setCommandLineText(QStringLiteral(SOLBIT_BUILD_DIR "/Data/sample-labels.ald"));
+        m_window = qobject_cast<frmDesign *>(OpenStartWindow(StartWindow::Designer));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(ListSource::instance().DataUsed);
+    }
+
+    void cleanupTestCase()
+    {
+        TheDesign().Modified = false;
+        delete m_window;
+    }
+
+    // With each kind of object current (and the text editor open), every enabled entry
+    // has a handler, and one that opens another part's window finds it connected.
+    void everyEnabledEntryLeadsSomewhere_data()
+    {
+        QTest::addColumn<int>("objectIndex"); // -1: nothing current
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("nothing current") << -1 << false;
+        for (int i = 0; i < TheDesign().Objects.size(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("object %1").arg(i))) << i << false;
+        QTest::newRow("text being typed") << 0 << true;
+    }
+    void everyEnabledEntryLeadsSomewhere()
+    {
+        QFETCH(int, objectIndex);
+        QFETCH(bool, editing);
+        frmDesign *w = m_window;
+        w->EndRtfInput();
+        w->model().SelectObject(objectIndex);
+        w->ShowPropertyBar();
+        if (editing)
+            w->BeginRtfInput();
+        QList<QAction *> actions;
+        collect(&actions, w->menuBar()->actions());
+        for (QToolBar *bar : w->findChildren<QToolBar *>())
+            collect(&actions, bar->actions());
+        for (QMenu *popup : {w->mnu_Popup, w->findChild<QMenu *>(QStringLiteral("mnu_rtfPopup"))}) {
+            QVERIFY(popup);
+            collect(&actions, popup->actions());
+        }
+        if (objectIndex >= 0)
+            QMetaObject::invokeMethod(
+                w, [w] { w->mnu_Popup->close(); }, Qt::QueuedConnection);
+
+        const auto needs = windowsNeeded();
+        int checked = 0;
+        for (QAction *action : std::as_const(actions)) {
+            const QString name = action->objectName();
+            if (!action->isEnabled() || !action->isVisible()
+                || name.startsWith(QLatin1String("mnuRecentFiles")) || action->text().isEmpty())
+                continue;
+            ++checked;
+            QVERIFY2(
+                SignalPeek::triggersSomething(action), qPrintable(name + QStringLiteral(" has no handler")));
+            if (needs.contains(name)) {
+                QVERIFY2(needs[name](),
+                    qPrintable(name + QStringLiteral(" is on but its window is not connected")));
+                continue;
+            }
+            QVERIFY2(ownHandlers().contains(name),
+                qPrintable(QStringLiteral("'%1' (%2) is in neither table").arg(name, action->text())));
+        }
+        QVERIFY(checked > 30);
+        w->EndRtfInput();
+    }
+
+    // "필드 결합" from the Data menu opens the program's window with the list's fields;
+    // a field goes in after the current text object's text, and with the text being
+    // typed at the end of its selection, with a line break when asked.
+    void fieldMergeWindow()
+    {
+        frmDesign *w = m_window;
+        w->EndRtfInput();
+        QVERIFY(w->mnu_FieldLink->isEnabled());
+        const int text = 0; // the sample's address object
+        w->model().SelectObject(text);
+        w->ShowPropertyBar();
+        w->mnu_FieldLink->trigger();
+        frmFieldInput *window = fieldInputWindow();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QStringList fields;
+        for (int i = 0; i < window->lstField->count(); ++i)
+            fields << window->lstField->item(i)->text();
+        QCOMPARE(fields, (QStringList {"이름", "주소", "우편번호"}));
+
+        const QString before = TheDesign().Objects[text].Cont;
+        window->lstField->setCurrentRow(2);
+        window->cmdAdd->click();
+        QCOMPARE(TheDesign().Objects[text].Cont, before + QStringLiteral("{#우편번호}"));
+        window->chkAutoLine->setChecked(true);
+        window->lstField->setCurrentRow(0);
+        window->cmdAdd->click();
+        window->cmdSeparator[2]->click(); // comma
+        QCOMPARE(TheDesign().Objects[text].Cont, before + QStringLiteral("{#우편번호}{#이름}\n0,"));
+
+        // With the editor open: at the end of the selection.
+        w->BeginRtfInput();
+        w->rtfInput->setPlainText(QStringLiteral("가나"));
+        QTextCursor cursor = w->rtfInput->textCursor();
+        cursor.setPosition(0);
+        cursor.setPosition(1, QTextCursor::KeepAnchor);
+        w->rtfInput->setTextCursor(cursor);
+        window->chkAutoLine->setChecked(false);
+        window->lstField->setCurrentRow(1);
+        window->cmdAdd->click();
+        QCOMPARE(w->rtfInput->toPlainText(), QStringLiteral("가{#주소}나"));
+        window->cmdSeparator[0]->click();
+        QCOMPARE(w->rtfInput->document()->blockCount(), 2);
+        w->EndRtfInput();
+        TheDesign().Objects[text].Cont = before;
+
+        // A barcode is current: the window hides, says why, and closes.
+        int barcode = -1;
+        for (int i = 0; i < TheDesign().Objects.size(); ++i) {
+            if (TheDesign().Objects[i].is(ObjectType::Barcode))
+                barcode = i;
+        }
+        QVERIFY(barcode >= 0);
+        w->model().SelectObject(barcode);
+        MessageSink sink;
+        bool hiddenWhenAsked = false;
+        sink.setObserver([&](const Message &) { hiddenWhenAsked = !window->isVisible(); });
+        window->lstField->setCurrentRow(0);
+        window->cmdAdd->click();
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().title, QStringLiteral("입력 불가"));
+        QCOMPARE(sink.last().text,
+            QStringLiteral("현재 입력상태가 아니거나 현재 문자를 고른 상태가 아닙니다.\r\n"
+                           "이 상태에서는 목록을 결합할 수 없습니다."));
+        QVERIFY(hiddenWhenAsked);
+        QTRY_VERIFY(!fieldInputWindow());
+        TheDesign().Modified = false;
+    }
+
+private:
+    frmDesign *m_window = nullptr;
+};
+
+SOLBIT_ISOLATED_TEST_MAIN(TstCommands)
+#include "tst_commands.moc"
