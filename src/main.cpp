@@ -1,4 +1,5 @@
 #include "designer/designerstart.h"
+#include "dialogs/frmbarcodetool.h"
 #include "dialogs/frmproptext.h"
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
@@ -43,5 +44,6 @@ int main(int argc, char *argv[])
     installDesigner();
     installPrintWindows();
     installTextPropertyDialog();
+    installBarcodeDialogs();
     return Main(app);
 }
