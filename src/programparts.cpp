@@ -1,6 +1,7 @@
 #include "programparts.h"
 
 #include "designer/designerstart.h"
+#include "dialogs/frmbarcodetool.h"
 #include "dialogs/frmfieldinput.h"
 #include "dialogs/frmproptext.h"
 #include "document/designfiledialogs.h"
@@ -19,4 +20,5 @@ void installProgramParts()
     installPrintWindows();
     installTextPropertyDialog();
     installFieldInput();
+    installBarcodeDialogs();
 }
