@@ -663,6 +663,8 @@ void frmDesign::InsertSerialNumber()
     const auto &dialog = designerDialogs().snGetSerialNum;
     SerialNumberFields fields;
     fields.increment = 1;
+    // A one-digit number to start from, so the dialog's length box is not 0.
+    fields.digits = 1;
     if (!dialog || !dialog(this, &fields))
         return;
     insertTextObject(FormatHeader() + SerialPlaceholder(fields));
