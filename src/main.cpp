@@ -1,5 +1,6 @@
 #include "designer/designerstart.h"
 #include "dialogs/frmproptext.h"
+#include "dialogs/pickerdialogs.h"
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
@@ -43,5 +44,6 @@ int main(int argc, char *argv[])
     installDesigner();
     installPrintWindows();
     installTextPropertyDialog();
+    installPickerDialogs();
     return Main(app);
 }
