@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QtTest>
 
@@ -258,6 +260,20 @@ void TstPickerCommands::textColorButton()
     QCOMPARE(marked, 0); // black, the text's colour
     QCOMPARE(doc().Objects[0].Cont, QStringLiteral("0{&굴림,12,bius,255}홍길동"));
     QVERIFY(doc().Modified);
+
+    // While the text is being edited the colour goes to the selection and editing
+    // goes on.
+    click(w->picWork, atMm(30, 20));
+    QVERIFY(w->editorOpen());
+    QTextCursor cursor = w->rtfInput->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    w->rtfInput->setTextCursor(cursor);
+    whenModal<frmColorPicker>([](frmColorPicker *p) { click(p->picColor[BlueSwatch]); });
+    click(button);
+    QVERIFY(w->editorOpen());
+    w->EndRtfInput();
+    QCOMPARE(doc().Objects[0].Cont, QStringLiteral("0{&굴림,12,bius,16711680}홍{&굴림,12,bius,255}길동"));
 }
 
 void TstPickerCommands::insertDateTime()
