@@ -4,6 +4,7 @@
 #include "dialogs/frmbarcodetool.h"
 #include "dialogs/frmfieldinput.h"
 #include "dialogs/frmproptext.h"
+#include "dialogs/pickerdialogs.h"
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
@@ -21,4 +22,5 @@ void installProgramParts()
     installTextPropertyDialog();
     installFieldInput();
     installBarcodeDialogs();
+    installPickerDialogs();
 }

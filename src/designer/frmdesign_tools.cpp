@@ -631,10 +631,15 @@ void frmDesign::EditObject()
         *m_model.current() = copy;
         break;
     }
-    default:
-        if (dialogs.shapeDialog && dialogs.shapeDialog(this, object))
-            m_model.design().Modified = true;
+    default: {
+        // Edited on a copy so that undo can bring back the shape as it was.
+        LabelObject copy = *object;
+        if (!dialogs.shapeDialog || !dialogs.shapeDialog(this, &copy))
+            break;
+        m_model.SaveUndo();
+        *m_model.current() = copy;
         break;
+    }
     }
     wlPaintObj(-1, true);
 }
