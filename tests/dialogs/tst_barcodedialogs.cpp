@@ -9,7 +9,7 @@
 #include "dialogs/frmserialnum.h"
 #include "dialogs/updowncontrol.h"
 #include "listdata/listsource.h"
-#include "modalhelper.h"
+#include "../common/modalwindow.h"
 #include "render/barcodedrawing.h"
 #include "shell/barcodetypelist.h"
 #include "shell/barcodetypes.h"
@@ -434,7 +434,7 @@ void TstBarcodeDialogs::serialTabOpensTheSerialDialog()
     QCOMPARE(d->previewData(), QStringLiteral("5"));
     // Back on tab 2 once defined, the dialog does not open by itself.
     d->SSTab1->setCurrentIndex(0);
-    auto again = whenModal<frmSerialNum>([](frmSerialNum *s) { s->reject(); }, 300);
+    auto again = whenModal<frmSerialNum>([](frmSerialNum *s) { s->reject(); }, nullptr, 300);
     d->SSTab1->setCurrentIndex(2);
     QTest::qWait(400);
     QVERIFY(!again->seen);

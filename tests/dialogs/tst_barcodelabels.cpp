@@ -13,7 +13,7 @@
 #include "listdata/listlinks.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsource.h"
-#include "modalhelper.h"
+#include "../common/modalwindow.h"
 #include "render/barcodedrawing.h"
 #include "shell/appfolder.h"
 #include "shell/barcodetypes.h"

@@ -13,7 +13,7 @@
 #include "dialogs/pickerdialogs.h"
 #include "dialogs/shapestyles.h"
 #include "document/designfiledialogs.h"
-#include "modaldriver.h"
+#include "../common/modalwindow.h"
 #include "shell/appfolder.h"
 #include "shell/fonts.h"
 #include "shell/message.h"

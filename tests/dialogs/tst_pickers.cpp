@@ -8,7 +8,7 @@
 #include "dialogs/frmpropline.h"
 #include "dialogs/frmreduceratio.h"
 #include "dialogs/shapestyles.h"
-#include "modaldriver.h"
+#include "../common/modalwindow.h"
 #include "shell/message.h"
 
 #include <QColorDialog>

@@ -1,12 +1,12 @@
 #pragma once
 
-// Acting on a modal dialog that a call opens and waits for: arm whenModal() before the
-// call; the action runs once the dialog is the active modal window. A dialog that never
-// comes leaves the flag unset, and whatever modal window is up by then is closed so
-// the test does not hang.
+// Acting on a modal window that a call opens and waits for, as a user does: arm
+// whenModal() before the call; once a window of class Dialog is the active modal
+// window, the action runs on it (it clicks and types; the test checks what came out
+// after the window closed). A window that never comes leaves the watch (and *ran)
+// unset, and whatever modal dialog is up by then is closed so the test does not hang.
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -18,17 +18,20 @@ struct ModalWatch
 };
 
 template<class Dialog>
-std::shared_ptr<ModalWatch> whenModal(std::function<void(Dialog *)> action, int timeoutMs = 10000)
+std::shared_ptr<ModalWatch> whenModal(
+    std::function<void(Dialog *)> action, bool *ran = nullptr, int timeoutMs = 10000)
 {
     auto watch = std::make_shared<ModalWatch>();
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, watch, ticks, timeoutMs] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action, watch, ticks, ran, timeoutMs] {
         if (auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
             watch->seen = true;
+            if (ran)
+                *ran = true;
             action(dialog);
             return;
         }
