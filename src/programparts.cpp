@@ -3,6 +3,7 @@
 #include "designer/designerstart.h"
 #include "dialogs/frmbarcodetool.h"
 #include "dialogs/frmfieldinput.h"
+#include "dialogs/frmimagetool.h"
 #include "dialogs/frmproptext.h"
 #include "dialogs/pickerdialogs.h"
 #include "document/designfiledialogs.h"
@@ -23,4 +24,5 @@ void installProgramParts()
     installFieldInput();
     installBarcodeDialogs();
     installPickerDialogs();
+    installImageTool();
 }

@@ -3,22 +3,17 @@
 #include "document/designfile.h"
 #include "document/engine/recordset.h"
 #include "document/labelobject.h"
+#include "document/picturefile.h"
 #include "render/renderstate.h"
-
-#include <QFile>
 
 namespace {
 
 bool loadFile(const QString &path, LabelPicture *picture, QString *error)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("그림 파일을 열 수 없습니다: ") + path;
-        return false;
-    }
-    *picture = LabelPicture::fromData(file.readAll());
-    if (picture->isNull()) {
-        *error = QStringLiteral("그림 파일의 형식을 읽을 수 없습니다: ") + path;
+    PictureFileError failure = PictureFileError::None;
+    *picture = loadPictureFile(path, &failure);
+    if (failure != PictureFileError::None) {
+        *error = pictureFileErrorText(failure, path);
         return false;
     }
     return true;

@@ -6,13 +6,13 @@
 #include "document/labelobject.h"
 #include "document/labelpicture.h"
 #include "document/labelsheet.h"
+#include "document/picturefile.h"
 #include "document/scalevalues.h"
 #include "render/metafile.h"
 #include "render/renderstate.h"
+#include "render/screenpicture.h"
 #include "render/textlayout.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -325,19 +325,21 @@ void drawDiscGuides(QPainter &target, const LabelSheet &sheet, double x0, double
     target.drawEllipse(spanRect(left, top, right + 1, bottom + 1));
 }
 
-QByteArray readPictureFile(const QString &value)
+// The part source of a bitmap into the device rectangle rect. Paper gets every pixel
+// of the picture; the screen and the preview a copy no bigger than twice what shows.
+void drawBitmap(QPainter &target, const QRectF &rect, const QImage &image, const QRectF &source)
 {
-    QString path = value;
-    // Lists made on Windows keep paths with backslashes.
-    if (!QFileInfo::exists(path) && path.contains(QLatin1Char('\\')))
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    if (renderState().PrinterMode) {
+        target.drawImage(rect, image, source);
+        return;
+    }
+    const QRectF onDevice = target.deviceTransform().mapRect(rect);
+    const double scale = qMax(onDevice.width() / source.width(), onDevice.height() / source.height());
+    const QImage copy = screenCopy(image, scale);
+    const double rx = double(copy.width()) / image.width();
+    const double ry = double(copy.height()) / image.height();
+    target.drawImage(
+        rect, copy, QRectF(source.x() * rx, source.y() * ry, source.width() * rx, source.height() * ry));
 }
 
 } // namespace
@@ -357,7 +359,7 @@ LabelPicture objectPicture(const LabelObject &object)
     const QString path = record->value(object.Cont).toString();
     if (path.isEmpty())
         return {};
-    return LabelPicture::fromData(readPictureFile(path));
+    return loadPictureFile(path);
 }
 
 void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, int y, int w, int h,
@@ -380,7 +382,7 @@ void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, 
     if (image.isNull())
         return;
     if (fit != 1) {
-        target.drawImage(QRect(x, y, w, h), image);
+        drawBitmap(target, QRectF(x, y, w, h), image, QRectF(image.rect()));
         return;
     }
     // Natural size: the part of the picture that the box covers, from its top-left
@@ -402,7 +404,7 @@ void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, 
         targetH = h * image.height() / sourceH;
         sourceH = image.height();
     }
-    target.drawImage(QRectF(x, y, targetW, targetH), image, QRectF(0, 0, sourceW, sourceH));
+    drawBitmap(target, QRectF(x, y, targetW, targetH), image, QRectF(0, 0, sourceW, sourceH));
 }
 
 void DrawLabelFace(QPainter &target, const LabelSheet &sheet, const QColor &surround)

@@ -15,7 +15,8 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/renderstate.cpp ${SOLBIT_SRC_DIR}/renderstate.h
     ${SOLBIT_SRC_DIR}/textmarkup.cpp ${SOLBIT_SRC_DIR}/textmarkup.h
     ${SOLBIT_SRC_DIR}/textlayout.cpp ${SOLBIT_SRC_DIR}/textlayout.h
-    ${SOLBIT_SRC_DIR}/objectdrawing.cpp ${SOLBIT_SRC_DIR}/objectdrawing.h)
+    ${SOLBIT_SRC_DIR}/objectdrawing.cpp ${SOLBIT_SRC_DIR}/objectdrawing.h
+    ${SOLBIT_SRC_DIR}/screenpicture.cpp ${SOLBIT_SRC_DIR}/screenpicture.h)
 
 # Field placeholders, serial numbers and the field names a design uses.
 target_sources(solbit_core PRIVATE
