@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -230,6 +231,12 @@ frmImageTool::frmImageTool(QWidget *parent) : QDialog(parent)
     });
     connect(cboFilter, &QComboBox::activated, this, &frmImageTool::filterChosen);
     connect(m_files, &QFileSystemModel::directoryLoaded, this, &frmImageTool::directoryLoaded);
+    // Folders are read in the background: the way down to the current one opens as
+    // its parts arrive.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        if (within(m_folder, cleanFolder(path)))
+            revealFolder();
+    });
     connect(optLink[1], &QRadioButton::toggled, cboField, &QWidget::setEnabled);
     connect(cmdOK, &QPushButton::clicked, this, &frmImageTool::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmImageTool::cmdCancel_Click);
@@ -305,22 +312,35 @@ bool frmImageTool::setFolder(const QString &wanted)
     drvDrive->setCurrentIndex(drive);
     const QString root = drive >= 0 ? drvDrive->itemData(drive).toString() : QStringLiteral("/");
     dirFolder->setRootIndex(m_folders->setRootPath(root));
-    const QModelIndex current = m_folders->index(folder);
-    if (current.isValid() && folder != root) {
-        for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
-            dirFolder->expand(up);
-        dirFolder->setCurrentIndex(current);
-        dirFolder->scrollTo(current);
-    } else {
-        dirFolder->setCurrentIndex(QModelIndex());
-    }
     m_folder = folder;
+    m_folderRoot = root;
+    revealFolder();
     filFile->setRootIndex(m_files->setRootPath(folder));
     filFile->setCurrentIndex(QModelIndex());
     m_pendingFile.clear();
     clearPreview();
     m_moving = moving;
     return true;
+}
+
+void frmImageTool::revealFolder()
+{
+    const bool moving = m_moving;
+    m_moving = true;
+    const QModelIndex current = m_folders->index(m_folder);
+    if (current.isValid() && m_folder != m_folderRoot) {
+        for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
+            dirFolder->expand(up);
+        dirFolder->setCurrentIndex(current);
+        // Once the rows are laid out.
+        QTimer::singleShot(0, dirFolder, [this] {
+            if (dirFolder->currentIndex().isValid())
+                dirFolder->scrollTo(dirFolder->currentIndex(), QAbstractItemView::PositionAtCenter);
+        });
+    } else {
+        dirFolder->setCurrentIndex(QModelIndex());
+    }
+    m_moving = moving;
 }
 
 void frmImageTool::driveChosen(int index)
@@ -447,14 +467,14 @@ void frmImageTool::cmdOK_Click()
         }
         m_picPath = joinFolderFile(m_folder, m_fileName);
         Setting::setPicturePath(m_picPath);
-        m_result = ImageToolResult::File;
+        m_source = ImageToolResult::File;
     } else {
         if (cboField->currentIndex() < 0 || cboField->currentText().isEmpty()) {
             showMessage(MessageIcon::Warning, QString(), ImageToolTexts::NoField);
             return;
         }
         m_picPath = cboField->currentText();
-        m_result = ImageToolResult::Database;
+        m_source = ImageToolResult::Database;
     }
     m_isStretch = joinPictureTag(fit, chkDesignOnly->isChecked());
     accept();
@@ -462,7 +482,7 @@ void frmImageTool::cmdOK_Click()
 
 void frmImageTool::cmdCancel_Click()
 {
-    m_result.clear();
+    m_source.clear();
     reject();
 }
 
@@ -491,11 +511,11 @@ QString OpenPic(QWidget *parent, qint16 &wlIsStretch, QString &wlPicPath, bool w
 {
     frmImageTool dialog(parent);
     dialog.load(wlIsStretch, wlPicPath, wlIsOpenPic);
-    if (dialog.exec() != QDialog::Accepted || dialog.result().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.source().isEmpty())
         return {};
     wlIsStretch = dialog.isStretch();
     wlPicPath = dialog.picPath();
-    return dialog.result();
+    return dialog.source();
 }
 
 void installImageTool()

@@ -31,7 +31,7 @@ public:
 
     // After the dialog closed: "File", "Database" or empty (cancelled); the file's
     // full path or the field's name; the fit mode + 100 when shown on the design only.
-    QString result() const { return m_result; }
+    QString source() const { return m_source; }
     QString picPath() const { return m_picPath; }
     qint16 isStretch() const { return m_isStretch; }
 
@@ -71,6 +71,7 @@ public:
 private:
     void fillDrives();
     int driveOf(const QString &folder) const;
+    void revealFolder();
     void driveChosen(int index);
     void folderChosen(const QModelIndex &index);
     void fileChosen(const QModelIndex &index);
@@ -83,6 +84,7 @@ private:
     QFileSystemModel *m_folders = nullptr;
     QFileSystemModel *m_files = nullptr;
     QString m_folder;
+    QString m_folderRoot;
     QString m_fileName;
     QString m_pendingFile;
     PreviewPicture m_preview;
@@ -90,7 +92,7 @@ private:
     bool m_previewShown = false; // a file was chosen (loadable or not)
     bool m_moving = false;
 
-    QString m_result;
+    QString m_source;
     QString m_picPath;
     qint16 m_isStretch = 0;
 
