@@ -2,30 +2,23 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QThread;
-class QTimer;
-class ScanJob;
+class ScanClient;
 
-// The window shown while the scanner works: what is going on, how far it is, and
-// "취소". The work runs on a thread of its own, so the window keeps answering; it
-// closes by itself when the work ends. Closing it or pressing Esc asks the scan to
-// stop, and the window stays until the scanner has stopped.
+// The window shown while the scanner helper works: what is going on, how far it is,
+// and "취소". The work runs in the helper, so the window keeps answering; it closes by
+// itself when the helper ends. Closing it or pressing Esc asks the scan to stop, and
+// the window stays until the scanner has stopped.
 class frmScanProgress : public QDialog
 {
     Q_OBJECT
 public:
-    // work runs on the worker thread and must not touch any window. job, when given,
-    // is polled for its progress and told to cancel; without one the window only
-    // shows that it is busy and cannot be cancelled.
-    frmScanProgress(QWidget *parent, const QString &text, std::function<void()> work, ScanJob *job = nullptr);
-    ~frmScanProgress() override;
+    // cancellable: whether the user can stop the work (finding the devices cannot be).
+    frmScanProgress(QWidget *parent, const QString &text, ScanClient *client, bool cancellable);
 
-    // Starts the work and waits for it in the window's own event loop.
+    // Waits in the window until the client's helper has ended (at once when it has).
     void run();
 
     void cmdCancel_Click();
@@ -38,12 +31,8 @@ protected:
     void reject() override;
 
 private:
-    void poll();
+    void showProgress(int percent);
 
-    std::function<void()> m_work;
-    ScanJob *m_job = nullptr;
-    QThread *m_thread = nullptr;
-    QTimer *m_poll = nullptr;
-    qint64 m_cancelledAt = -1;
-    bool m_finished = false;
+    ScanClient *m_client;
+    bool m_cancellable;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/scanner.h"
+#include "dialogs/scantypes.h"
 
 #include <QDialog>
 #include <QList>

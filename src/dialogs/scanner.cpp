@@ -311,18 +311,6 @@ QImage assemble(const QList<Frame> &frames)
 
 } // namespace
 
-QString ScannerDevice::displayName() const
-{
-    QStringList parts;
-    for (const QString &part : {vendor, model})
-        if (!part.isEmpty())
-            parts << part;
-    QString text = parts.join(QLatin1Char(' '));
-    if (!type.isEmpty())
-        text += QStringLiteral(" (%1)").arg(type);
-    return text.isEmpty() ? name : text + QStringLiteral(" - ") + name;
-}
-
 QString scanStatusText(int saneStatus)
 {
     switch (SANE_Status(saneStatus)) {
@@ -372,11 +360,6 @@ ScanJob::ScanJob(const ScanSettings &settings, const QString &fileName)
 }
 
 void ScanJob::cancel()
-{
-    m_cancel = true;
-}
-
-void ScanJob::cancelNow()
 {
     m_cancel = true;
     QMutexLocker lock(&m_handleMutex);

@@ -1,50 +1,18 @@
 #pragma once
 
+#include "dialogs/scantypes.h"
+
 #include <QList>
 #include <QMutex>
 #include <QString>
 
 #include <atomic>
 
-// Scanners and cameras through SANE. What the picture dialog needs of them is small:
+// Scanners and cameras through SANE, as the scanner helper (solbit-scan) uses them:
 // the devices there are, and one picture from the chosen one written as a BMP file.
-// Both calls block while the device works, so the windows run them on a worker thread
-// (scannerwindows.h); nothing here touches a window. SANE is used by one call at a
-// time in the whole program; a second call waits for the first.
-
-struct ScannerDevice
-{
-    QString name; // SANE's device name ("test:0", "epson2:libusb:001:004")
-    QString vendor;
-    QString model;
-    QString type; // "flatbed scanner", "virtual device" …
-    // What the user picks from: vendor, model and type, then the name.
-    QString displayName() const;
-};
-
-enum class ScanColor { DeviceDefault, Color, Gray, LineArt };
-
-// How the next picture is scanned. A device or value the scanner does not know is left
-// to the scanner: the nearest resolution it offers, its own mode.
-struct ScanSettings
-{
-    QString device; // empty: the first device found
-    ScanColor color = ScanColor::Color;
-    int resolution = 150; // dots per inch; 0: the scanner's own
-};
-
-enum class ScanStatus {
-    Ok,
-    NoScanner, // SANE cannot start, finds no device, or the device cannot be found
-    Cancelled,
-    Failed, // message says why
-};
-
-struct ScanOutcome
-{
-    ScanStatus status = ScanStatus::Ok;
-    QString message; // Korean, for Failed
-};
+// Both calls block while the device works. SANE drivers run in the helper's process,
+// never in the program's: a driver that hangs or crashes takes only the helper with
+// it, and the program stops it (scanclient.h). SANE is used by one call at a time.
 
 // The devices SANE finds (local and network); NoScanner when there are none.
 ScanOutcome findScanners(QList<ScannerDevice> *devices);
@@ -60,12 +28,10 @@ public:
 
     ScanOutcome run();
 
-    // Asks the scan to stop: the worker stops the device (sane_cancel) as soon as the
-    // device hands over its next piece of data, writes nothing and reports Cancelled.
+    // Stops the scan: sane_cancel right away from the calling thread (SANE allows it at
+    // any time, also while the worker waits in the driver); the worker writes nothing
+    // and reports Cancelled.
     void cancel();
-    // For a device that hands over nothing (warming up, waiting for a button):
-    // sane_cancel right away from the calling thread, which SANE allows at any time.
-    void cancelNow();
     bool cancelRequested() const { return m_cancel.load(); }
 
     // How far the scan is, 0 to 100; -1 while the length of the picture is unknown.

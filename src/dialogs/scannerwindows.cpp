@@ -2,6 +2,7 @@
 
 #include "dialogs/frmscanprogress.h"
 #include "dialogs/frmscansource.h"
+#include "dialogs/scanclient.h"
 #include "shell/message.h"
 
 ScanSettings &currentScanSettings()
@@ -12,16 +13,15 @@ ScanSettings &currentScanSettings()
 
 int ScannerSelectImageSource(QWidget *owner)
 {
-    QList<ScannerDevice> devices;
-    ScanOutcome outcome;
+    ScanClient client;
     {
-        frmScanProgress progress(owner, QStringLiteral("스캐너를 찾고 있습니다..."),
-            [&outcome, &devices] { outcome = findScanners(&devices); });
+        frmScanProgress progress(owner, QStringLiteral("스캐너를 찾고 있습니다..."), &client, false);
+        client.startFind();
         progress.run();
     }
-    if (outcome.status != ScanStatus::Ok)
+    if (client.outcome().status != ScanStatus::Ok || client.devices().isEmpty())
         return ScannerNotFound;
-    frmScanSource dialog(owner, devices, currentScanSettings());
+    frmScanSource dialog(owner, client.devices(), currentScanSettings());
     if (dialog.exec() != QDialog::Accepted)
         return ScannerCancelled;
     currentScanSettings() = dialog.settings();
@@ -30,13 +30,13 @@ int ScannerSelectImageSource(QWidget *owner)
 
 int ScannerAcquireToFilename(QWidget *owner, const QString &fileName)
 {
-    ScanJob job(currentScanSettings(), fileName);
-    ScanOutcome outcome;
+    ScanClient client;
     {
-        frmScanProgress progress(
-            owner, QStringLiteral("스캔하는 중입니다..."), [&outcome, &job] { outcome = job.run(); }, &job);
+        frmScanProgress progress(owner, QStringLiteral("스캔하는 중입니다..."), &client, true);
+        client.startScan(currentScanSettings(), fileName);
         progress.run();
     }
+    const ScanOutcome outcome = client.outcome();
     switch (outcome.status) {
     case ScanStatus::Ok:
         return ScannerOk;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "dialogs/scanner.h"
+#include "dialogs/scantypes.h"
 
 #include <QString>
 
 class QWidget;
 
 // The two scanner calls of the picture dialog, each with its windows: choosing the
-// source, and acquiring one picture into a file. Both run SANE on a worker thread
-// behind a window that keeps answering; owner is the window they belong to.
+// source, and acquiring one picture into a file. Both run in the scanner helper
+// (scanclient.h) behind a window that keeps answering; owner is the window they
+// belong to.
 // 0 is success; any other result leaves everything as it was.
 enum ScannerResult : int {
     ScannerOk = 0,
