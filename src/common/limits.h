@@ -68,9 +68,11 @@ inline constexpr int MaxObjects = 32767;
 
 // Lists.
 
-// The most fields a list table may have: what one table of the engine holds (the
-// database engine's column limit). Readers refuse wider tables with a message.
-inline constexpr int MaxFields = 2000;
+// The most fields a list table may have. Access stops at 255 and a worksheet of the
+// Excel formats the readers take at 256; the engine holds 2000 columns a table, some
+// of which its record sets use for their own keys. Readers refuse wider tables with a
+// message before they build anything of that width.
+inline constexpr int MaxFields = 1000;
 
 // The largest list file the readers that take a file whole (text, HTML, Excel, Avery
 // field names) read: 1 GB. Larger files are refused before they are read.

@@ -658,7 +658,10 @@ bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error,
         auto rs = db->openRecordset(QStringLiteral("LabelDesign"), RecordsetType::Table);
         if (!rs)
             return failWith(error, db->lastError());
-        while (rs->hasCurrent()) {
+        // No more rows than the table counts: a damaged table whose rows do not move on
+        // cannot keep the open going.
+        const int rows = rs->recordCount();
+        for (int row = 0; row < rows && rs->hasCurrent(); ++row) {
             if (d.Objects.size() >= Limits::MaxObjects) {
                 // The rest are counted, not read: the design cannot hold them.
                 ++pictures.notes.objectsLeftOut;

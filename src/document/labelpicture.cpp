@@ -1,5 +1,6 @@
 #include "document/labelpicture.h"
 
+#include "common/boundedread.h"
 #include "common/limits.h"
 
 #include <QBuffer>
@@ -148,10 +149,11 @@ LabelPicture LabelPicture::fromFile(const QString &path, QString *problem)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // Never more than the limit, whatever the file turns out to hold while it is read.
-    const QByteArray bytes = file.read(Limits::MaxPictureFileBytes + 1);
-    if (bytes.size() > Limits::MaxPictureFileBytes) {
+    QByteArray bytes;
+    qint64 size = 0;
+    if (!readAtMost(file, Limits::MaxPictureFileBytes, &bytes, &size)) {
         if (problem)
-            *problem = tooLargeText(bytes.size());
+            *problem = tooLargeText(size);
         return {};
     }
     LabelPicture picture = fromData(bytes);
