@@ -10,6 +10,7 @@
 #include "render/metafile.h"
 #include "render/renderstate.h"
 #include "render/textlayout.h"
+#include "render/textmarkup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -512,6 +513,8 @@ void DrawLabelObjects(
     target.setPen(Qt::NoPen);
     target.setBrush(Qt::NoBrush);
 
+    // All the texts of the label share one budget of characters.
+    const LabelTextBudget budget;
     if (index == -1) {
         for (const LabelObject &object : design.Objects)
             drawObject(target, object, x0, y0, labelRect);

@@ -86,6 +86,25 @@ void ReadRunHeader(QStringView header, TextRun &run)
         run.RunColor = colorPart(parts[3]);
 }
 
+namespace {
+qsizetype *g_labelRoom = nullptr;
+} // namespace
+
+LabelTextBudget::LabelTextBudget() : m_room(Limits::MaxLabelTextChars), m_outer(g_labelRoom)
+{
+    g_labelRoom = &m_room;
+}
+
+LabelTextBudget::~LabelTextBudget()
+{
+    g_labelRoom = m_outer;
+}
+
+qsizetype *LabelTextBudget::current()
+{
+    return g_labelRoom;
+}
+
 int ParseTextRuns(const QString &text, QList<TextRun> &runs)
 {
     runs.clear();
@@ -94,9 +113,10 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
     // Past this position there is no "}" at all, so no opener from there on closes.
     qsizetype noCloseFrom = n;
     TextRun *current = nullptr;
-    // What one label may show of the object: a list value or a serial number of any
-    // length, however often repeated, keeps the layout's work bounded.
-    qsizetype room = Limits::MaxLabelTextChars;
+    // What the label may still show: a list value or a serial number of any length,
+    // however often repeated and in however many objects, keeps the layout's work bounded.
+    qsizetype *labelRoom = LabelTextBudget::current();
+    qsizetype room = labelRoom ? *labelRoom : Limits::MaxLabelTextChars;
     auto append = [&](QStringView piece) {
         if (!current)
             return;
@@ -142,5 +162,7 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
         append(QStringView(text).mid(i, length));
         i += length;
     }
+    if (labelRoom)
+        *labelRoom = room;
     return int(runs.size()) - 1;
 }

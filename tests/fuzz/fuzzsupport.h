@@ -78,7 +78,9 @@ inline void walk(Database &db)
         auto rs = db.openRecordset(table, RecordsetType::Dynaset);
         if (!rs)
             continue;
-        for (int guard = 0; rs->hasCurrent() && guard < 100000; ++guard) {
+        // The first records are read value by value; a sheet of 65,536 empty rows from a
+        // few bytes is walked to its end by moveLast below.
+        for (int guard = 0; rs->hasCurrent() && guard < 500; ++guard) {
             for (int i = 0; i < rs->fieldCount(); ++i) {
                 const QVariant v = rs->value(i);
                 if (rs->fieldDef(i).type == FieldType::LongBinary)

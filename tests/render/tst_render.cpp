@@ -525,6 +525,35 @@ private slots:
             QCOMPARE(runs.last().RunText.size(), qsizetype(1 + 101));
     }
 
+    // The texts of one label share one budget: a design of thousands of objects, each
+    // with a serial number of 32,767 digits, puts no more on a label than one text may.
+    void labelTextsShareOneBudget()
+    {
+        const QString cont = QStringLiteral("0{&굴림,8,bius,0}{$2,,1,,1,30000}");
+        class Serials : public MergeSource
+        {
+        public:
+            QString SerialText(const QString &definition) const override { return SerialValue(definition, 0); }
+        } serials;
+        setMergeSource(&serials);
+        QList<TextRun> runs;
+        QList<qsizetype> shown;
+        {
+            const LabelTextBudget budget;
+            for (int i = 0; i < 4; ++i) {
+                ParseTextRuns(cont, runs);
+                shown << (runs.isEmpty() ? 0 : runs[0].RunText.size());
+            }
+            QCOMPARE(*LabelTextBudget::current(), qsizetype(0));
+        }
+        QCOMPARE(shown, (QList<qsizetype> {30000, 30000, Limits::MaxLabelTextChars - 60000, 0}));
+        // Outside a label each text has the whole budget again.
+        QVERIFY(!LabelTextBudget::current());
+        ParseTextRuns(cont, runs);
+        setMergeSource(nullptr);
+        QCOMPARE(runs[0].RunText.size(), qsizetype(30000));
+    }
+
     // ---- Korean fonts ----------------------------------------------------------------
 
     void koreanFonts_data()
