@@ -16,9 +16,14 @@ bool loadFile(const QString &path, LabelPicture *picture, QString *error)
         *error = QStringLiteral("그림 파일을 열 수 없습니다: ") + path;
         return false;
     }
-    *picture = LabelPicture::fromData(file.readAll());
+    file.close();
+    // Read within the program's picture limit: a file of any size is refused unread.
+    QString problem;
+    *picture = LabelPicture::fromFile(path, &problem);
     if (picture->isNull()) {
-        *error = QStringLiteral("그림 파일의 형식을 읽을 수 없습니다: ") + path;
+        *error = problem.isEmpty() || problem == LabelPicture::badPictureText()
+            ? QStringLiteral("그림 파일의 형식을 읽을 수 없습니다: ") + path
+            : problem + QLatin1Char(' ') + path;
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "render/metafile.h"
 #include "render/renderstate.h"
 #include "render/textlayout.h"
+#include "render/textmarkup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -325,19 +326,30 @@ void drawDiscGuides(QPainter &target, const LabelSheet &sheet, double x0, double
     target.drawEllipse(spanRect(left, top, right + 1, bottom + 1));
 }
 
-QByteArray readPictureFile(const QString &value)
+QString picturePath(const QString &value)
 {
     QString path = value;
     // Lists made on Windows keep paths with backslashes.
     if (!QFileInfo::exists(path) && path.contains(QLatin1Char('\\')))
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return path;
+}
+
+// The place of a picture that cannot be drawn, on the screen and in the preview: its
+// box crossed out, so the user sees which picture it is.
+void markUnreadablePicture(QPainter &target, int x, int y, int w, int h)
+{
+    if (renderState().PrinterMode)
+        return;
+    target.save();
+    target.setRenderHint(QPainter::Antialiasing, false);
+    target.setPen(QPen(Qt::red, 0));
+    target.setBrush(Qt::NoBrush);
+    const QRectF box(x, y, std::max(w - 1, 0), std::max(h - 1, 0));
+    target.drawRect(box);
+    target.drawLine(box.topLeft(), box.bottomRight());
+    target.drawLine(box.topRight(), box.bottomLeft());
+    target.restore();
 }
 
 } // namespace
@@ -352,12 +364,29 @@ LabelPicture objectPicture(const LabelObject &object)
     const Recordset *record = mergeSource().currentRecord();
     if (!record || !record->hasCurrent() || record->fieldIndex(object.Cont) < 0)
         return {};
-    if (source == 1)
-        return LoadPictureFromField(*record, object.Cont);
+    if (source == 1) {
+        DbError error;
+        LabelPicture picture = LoadPictureFromField(*record, object.Cont, &error);
+        // An empty field is no picture; one that holds something else is a problem of
+        // this record, told once the job ends.
+        if (picture.isNull() && error) {
+            noteDrawingProblem(error.description);
+            return LabelPicture::unreadable(QByteArray());
+        }
+        return picture;
+    }
     const QString path = record->value(object.Cont).toString();
     if (path.isEmpty())
         return {};
-    return LabelPicture::fromData(readPictureFile(path));
+    QString problem;
+    LabelPicture picture = LabelPicture::fromFile(picturePath(path), &problem);
+    // A missing file leaves the place empty without a word; a damaged or an oversized
+    // one is told.
+    if (picture.isNull() && !problem.isEmpty()) {
+        noteDrawingProblem(problem + QLatin1Char(' ') + path);
+        return LabelPicture::unreadable(QByteArray());
+    }
+    return picture;
 }
 
 void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, int y, int w, int h,
@@ -367,6 +396,9 @@ void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, 
         return;
     switch (picture.kind()) {
     case LabelPicture::Kind::None:
+        return;
+    case LabelPicture::Kind::Unreadable:
+        markUnreadablePicture(target, x, y, w, h);
         return;
     case LabelPicture::Kind::Metafile:
     case LabelPicture::Kind::EnhancedMetafile:
@@ -481,6 +513,8 @@ void DrawLabelObjects(
     target.setPen(Qt::NoPen);
     target.setBrush(Qt::NoBrush);
 
+    // All the texts of the label share one budget of characters.
+    const LabelTextBudget budget;
     if (index == -1) {
         for (const LabelObject &object : design.Objects)
             drawObject(target, object, x0, y0, labelRect);
