@@ -3,17 +3,36 @@
 #include "document/designfile.h"
 #include "document/engine/recordset.h"
 #include "document/labelobject.h"
-#include "document/picturefile.h"
 #include "render/renderstate.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
-bool loadFile(const QString &path, LabelPicture *picture, QString *error)
+bool loadFile(const QString &value, LabelPicture *picture, QString *error)
 {
-    PictureFileError failure = PictureFileError::None;
-    *picture = loadPictureFile(path, &failure);
-    if (failure != PictureFileError::None) {
-        *error = pictureFileErrorText(failure, path);
+    QString path = value;
+    // Lists made on Windows keep paths with backslashes.
+    if (!QFileInfo::exists(path) && path.contains(QLatin1Char('\\')))
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("그림 파일을 열 수 없습니다: ") + value;
+        return false;
+    }
+    file.close();
+    // Read within the program's picture limit: a file of any size is refused unread.
+    QString problem;
+    *picture = LabelPicture::fromFile(path, &problem);
+    if (picture->isNull()) {
+        // "잘못된 그림입니다." as it stands; a size refusal names the file.
+        if (problem.isEmpty())
+            *error = LabelPicture::badPictureText();
+        else if (problem == LabelPicture::badPictureText())
+            *error = problem;
+        else
+            *error = problem + QLatin1Char(' ') + value;
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #include "dialogs/imagetool.h"
 
 #include "document/labelpicture.h"
-#include "document/picturefile.h"
+#include "common/boundedread.h"
+#include "common/limits.h"
 #include "render/metafile.h"
 
 #include <QDir>
@@ -95,7 +96,7 @@ PreviewPicture loadPreviewPicture(const QString &path, const QSize &maxPixels)
 {
     PreviewPicture preview;
     const QFileInfo info(path);
-    if (!info.isFile() || info.size() > PictureLimits::MaxFileBytes)
+    if (!info.isFile() || info.size() > Limits::MaxPictureFileBytes)
         return preview;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -104,7 +105,7 @@ PreviewPicture loadPreviewPicture(const QString &path, const QSize &maxPixels)
     // Metafiles are small; they are read whole and played.
     if (Metafile::isMetafile(file.peek(128))) {
         QByteArray bytes;
-        if (readPictureFile(path, &bytes) != PictureFileError::None)
+        if (!readAtMost(file, Limits::MaxPictureFileBytes, &bytes))
             return preview;
         const LabelPicture picture = LabelPicture::fromData(bytes);
         QSizeF natural = picture.naturalSizeHiMetric() * TwipsPerHiMetric;

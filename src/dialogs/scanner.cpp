@@ -1,7 +1,7 @@
 #include "dialogs/scanner.h"
 
 #include "common/wholefile.h"
-#include "document/picturefile.h"
+#include "common/limits.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -432,7 +432,7 @@ ScanOutcome ScanJob::scan(void *handle)
         const qint64 expected = p.lines > 0 ? qint64(p.bytes_per_line) * p.lines : -1;
         // Three frames of one colour each make a picture of a three-pass scanner.
         const bool planes = p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB;
-        if (expected * (planes ? 3 : 1) > PictureLimits::MaxFileBytes)
+        if (expected * (planes ? 3 : 1) > Limits::MaxPictureFileBytes)
             return failed(QStringLiteral("스캔할 그림이 너무 큽니다. 해상도를 낮추어 다시 스캔하십시오."));
         if (expected > 0)
             frame.data.reserve(expected);
@@ -447,7 +447,7 @@ ScanOutcome ScanJob::scan(void *handle)
             if (status != SANE_STATUS_GOOD)
                 return failed(scanStatusText(status));
             frame.data.append(buffer.constData(), length);
-            if (frame.data.size() > PictureLimits::MaxFileBytes)
+            if (frame.data.size() > Limits::MaxPictureFileBytes)
                 return failed(QStringLiteral("스캔할 그림이 너무 큽니다. 해상도를 낮추어 다시 스캔하십시오."));
             if (expected > 0) {
                 const double done = qMin(1.0, double(frame.data.size()) / expected);

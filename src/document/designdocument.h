@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/limits.h"
 #include "document/labelobject.h"
 #include "document/labelpicture.h"
 #include "document/labelsheet.h"
@@ -33,7 +34,7 @@ public:
     DesignListLink ListLink;
 
     // Object counts are 16-bit, as in the design file's users.
-    static constexpr int MaxObjects = 32767;
+    static constexpr int MaxObjects = Limits::MaxObjects;
     qint16 ObjectCount() const { return qint16(Objects.size()); }
 
     // Appends an object and returns its index; -1 when the design is full.

@@ -1,5 +1,6 @@
 #include "document/designfile.h"
 
+#include "common/limits.h"
 #include "common/wholefile.h"
 #include "document/designerlink.h"
 #include "document/engine/recordset.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -59,12 +61,33 @@ FieldDef field(const char *name, FieldType type, int size = 0)
     return f;
 }
 
+// The pictures of one design as they are read: what could not be taken over, and
+// the memory their decoded pixels may still take.
+struct PictureReading
+{
+    DesignReadNotes notes;
+    qint64 budget = qint64(Limits::MaxDesignPictureMB) * 1024 * 1024;
+};
+
+// The stored bytes of a picture column, in the pieces pictures are always read in.
+QByteArray storedPictureBytes(const Recordset &rs, const QString &field)
+{
+    const qint64 size = rs.fieldSize(field);
+    QByteArray bytes;
+    for (qint64 at = 0; at < size; at += PictureChunk)
+        bytes += rs.getChunk(field, at, qMin(PictureChunk, size - at));
+    return bytes;
+}
+
 // Reads named columns of the current record; the first missing column is the error
 // (3265), as the engine reports for an item not in a collection.
 class RowReader
 {
 public:
-    RowReader(const Recordset &rs, DbError *error) : m_rs(rs), m_error(error) { }
+    RowReader(const Recordset &rs, DbError *error, PictureReading *pictures = nullptr)
+        : m_rs(rs), m_error(error), m_pictures(pictures)
+    {
+    }
 
     bool ok() const { return m_ok; }
     QVariant value(const QString &name)
@@ -90,8 +113,31 @@ public:
             return {};
         DbError e;
         LabelPicture p = LoadPictureFromField(m_rs, name, &e);
-        if (e)
+        if (e.number == DbErr::ReservedError && m_pictures) {
+            // Stored but not a picture the program draws: the design opens all the
+            // same, with the picture marked. Its bytes stay for the next save, unless
+            // it is too large to read at all.
+            if (m_rs.fieldSize(name) > Limits::MaxPictureFileBytes) {
+                ++m_pictures->notes.picturesTooLarge;
+                return LabelPicture::unreadable(QByteArray());
+            }
+            ++m_pictures->notes.unreadablePictures;
+            return LabelPicture::unreadable(storedPictureBytes(m_rs, name));
+        }
+        if (e) {
             fail(e);
+            return p;
+        }
+        if (m_pictures && !p.image().isNull()) {
+            // Small files may decode to large pictures; past the design's budget they
+            // are kept as they are and not drawn.
+            const qint64 bytes = p.image().sizeInBytes();
+            if (bytes > m_pictures->budget) {
+                ++m_pictures->notes.picturesOverBudget;
+                return LabelPicture::unreadable(p.data());
+            }
+            m_pictures->budget -= bytes;
+        }
         return p;
     }
 
@@ -106,6 +152,7 @@ private:
 
     const Recordset &m_rs;
     DbError *m_error;
+    PictureReading *m_pictures;
     bool m_ok = true;
 };
 
@@ -329,6 +376,40 @@ QString invalidFileMessage()
     return QStringLiteral("잘못된 솔빛 디자인 파일입니다.  다른 파일을 선택해 주시기 바랍니다.");
 }
 
+QString sheetProblem(const LabelSheet &sheet)
+{
+    struct Length
+    {
+        const char *name;
+        float value;
+        double limit;
+    };
+    // Each name with the particle its last syllable takes.
+    const Length lengths[] = {{"용지 너비가", sheet.PageWidth, Limits::MaxSheetMm},
+        {"용지 높이가", sheet.PageHeight, Limits::MaxSheetMm}, {"왼쪽 여백이", sheet.LeftMargin, Limits::MaxSheetMm},
+        {"위쪽 여백이", sheet.TopMargin, Limits::MaxSheetMm}, {"라벨 너비가", sheet.Width, Limits::MaxLabelMm},
+        {"라벨 높이가", sheet.Height, Limits::MaxLabelMm}, {"가로 간격이", sheet.HPitch, Limits::MaxSheetMm},
+        {"세로 간격이", sheet.VPitch, Limits::MaxSheetMm}};
+    const QString tail = QStringLiteral("\r\n용지와 여백, 간격은 %1 mm, 라벨은 %2 mm까지 인쇄할 수 있습니다.")
+                             .arg(Limits::MaxSheetMm)
+                             .arg(Limits::MaxLabelMm);
+    for (const Length &l : lengths) {
+        // Gaps may be slightly negative (labels that touch); no length is beyond a printer.
+        if (!std::isfinite(l.value) || std::fabs(l.value) > l.limit)
+            return QStringLiteral("라벨용지의 %1 잘못되었습니다: %2 mm.")
+                       .arg(QString::fromUtf8(l.name), QString::number(double(l.value)))
+                + tail;
+    }
+    const qint64 labels = qint64(sheet.Cols) * sheet.Rows;
+    if (sheet.Cols > 0 && sheet.Rows > 0 && labels > Limits::MaxLabelsPerPage)
+        return QStringLiteral("라벨용지의 라벨 수가 너무 많습니다: %1 x %2 = %3개.\r\n한 장에 %4개까지 인쇄할 수 있습니다.")
+            .arg(sheet.Cols)
+            .arg(sheet.Rows)
+            .arg(labels)
+            .arg(Limits::MaxLabelsPerPage);
+    return QString();
+}
+
 QString programName()
 {
     return Program::name();
@@ -432,6 +513,31 @@ void setDesignFileUi(DesignFileUi *ui)
     g_ui = ui;
 }
 
+QString DesignReadNotes::message() const
+{
+    QStringList lines;
+    if (objectsLeftOut > 0)
+        lines << QStringLiteral("디자인에는 개체를 %1개까지 둘 수 있어 나머지 %2개는 열지 않았습니다. "
+                                "저장하면 그 개체들은 파일에서 빠집니다.")
+                     .arg(Limits::MaxObjects)
+                     .arg(objectsLeftOut);
+    if (unreadablePictures > 0)
+        lines << LabelPicture::badPictureText()
+                + QStringLiteral(" 읽을 수 없는 그림 %1개는 X 표로 표시했고, 파일에는 그대로 남습니다.")
+                      .arg(unreadablePictures);
+    if (picturesTooLarge > 0)
+        lines << QStringLiteral("%1 MB가 넘는 그림 %2개는 읽지 않고 X 표로 표시했습니다. "
+                                "저장하면 그 그림들은 파일에서 빠집니다.")
+                     .arg(Limits::MaxPictureFileBytes / (1024 * 1024))
+                     .arg(picturesTooLarge);
+    if (picturesOverBudget > 0)
+        lines << QStringLiteral("그림이 모두 %1 MB가 넘어 그림 %2개는 그리지 않고 X 표로 표시했습니다. "
+                                "그림은 파일에 그대로 남습니다.")
+                     .arg(Limits::MaxDesignPictureMB)
+                     .arg(picturesOverBudget);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 LabelPicture LoadPictureFromField(const Recordset &rs, const QString &field, DbError *error)
 {
     if (error)
@@ -444,6 +550,11 @@ LabelPicture LoadPictureFromField(const Recordset &rs, const QString &field, DbE
     const qint64 size = rs.fieldSize(field);
     if (size <= 0)
         return {};
+    if (size > Limits::MaxPictureFileBytes) {
+        if (error)
+            *error = plainError(LabelPicture::tooLargeText(size));
+        return {};
+    }
     // The picture goes from the column to memory and is read from there: a picture file
     // shared by every copy of the program would mix two jobs' pictures.
     QByteArray bytes;
@@ -454,7 +565,7 @@ LabelPicture LoadPictureFromField(const Recordset &rs, const QString &field, DbE
     LabelPicture picture = LabelPicture::fromData(bytes);
     if (picture.isNull()) {
         if (error)
-            *error = plainError(QStringLiteral("잘못된 그림입니다."));
+            *error = plainError(LabelPicture::badPictureText());
         return {};
     }
     return picture;
@@ -475,8 +586,9 @@ bool StorePictureInField(const LabelPicture &picture, Recordset &rs, const QStri
     return true;
 }
 
-bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error)
+bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error, DesignReadNotes *notes)
 {
+    PictureReading pictures;
     DbError e;
     auto db = Database::open(path, false, true, QString(), &e);
     if (!db)
@@ -489,7 +601,7 @@ bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error)
             return failWith(error, db->lastError());
         if (!rs->hasCurrent())
             return failWith(error, DbError::make(DbErr::NoCurrentRecord));
-        RowReader r(*rs, &e);
+        RowReader r(*rs, &e, &pictures);
         d.ListLink.DataUsed = r.boolean(QStringLiteral("DATAUSED"));
         d.ListLink.DataDBPath = r.text(QStringLiteral("DataDBPath"));
         d.ListLink.DBConnectStr = r.text(QStringLiteral("DBConnectStr"));
@@ -514,16 +626,36 @@ bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error)
         s.EWidth = r.single(QStringLiteral("EWidth"));
         s.EHeight = r.single(QStringLiteral("EHeight"));
         s.StartLabel = 1;
+        // The background picture is never drawn: nothing to mark or tell. One too large
+        // to read stays in the file untouched, as a design without one leaves it.
+        const DesignReadNotes before = pictures.notes;
         d.BackgroundPicture = r.picture(QStringLiteral("bgpic"));
+        pictures.notes = before;
+        if (d.BackgroundPicture.isUnreadable() && d.BackgroundPicture.data().isEmpty())
+            d.BackgroundPicture = LabelPicture();
         if (!r.ok())
             return failWith(error, e);
+        // A sheet no printer takes would make every page and every label a run-away.
+        const QString problem = DesignFile::sheetProblem(s);
+        if (!problem.isEmpty())
+            return failWith(error, plainError(problem));
     }
     {
         auto rs = db->openRecordset(QStringLiteral("LabelDesign"), RecordsetType::Table);
         if (!rs)
             return failWith(error, db->lastError());
-        while (rs->hasCurrent()) {
-            RowReader r(*rs, &e);
+        // No more rows than the table counts: a damaged table whose rows do not move on
+        // cannot keep the open going.
+        const int rows = rs->recordCount();
+        for (int row = 0; row < rows && rs->hasCurrent(); ++row) {
+            if (d.Objects.size() >= Limits::MaxObjects) {
+                // The rest are counted, not read: the design cannot hold them.
+                ++pictures.notes.objectsLeftOut;
+                if (!rs->moveNext() && !rs->isEOF())
+                    return failWith(error, rs->lastError());
+                continue;
+            }
+            RowReader r(*rs, &e, &pictures);
             LabelObject o;
             o.Type = r.integer(QStringLiteral("Type"));
             o.Left = r.single(QStringLiteral("Left"));
@@ -539,8 +671,7 @@ bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error)
             o.Tag3 = r.single(QStringLiteral("Tag3"));
             if (!r.ok())
                 return failWith(error, e);
-            if (d.addObject(o) < 0)
-                break;
+            d.addObject(o);
             if (!rs->moveNext() && !rs->isEOF())
                 return failWith(error, rs->lastError());
         }
@@ -551,6 +682,8 @@ bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error)
     *design = std::move(d);
     if (error)
         *error = DbError();
+    if (notes)
+        *notes = pictures.notes;
     return true;
 }
 
@@ -708,11 +841,15 @@ bool OpenDesign(const QString &path)
     doc.FilePath = path;
     DesignDocument loaded;
     DbError e;
-    if (!ReadDesignFile(path, &loaded, &e)) {
+    DesignReadNotes notes;
+    if (!ReadDesignFile(path, &loaded, &e, &notes)) {
         showMessage(MessageIcon::Critical, QString(),
             e.number == DbErr::ItemNotFound ? DesignFile::invalidFileMessage() : e.description);
         return false;
     }
+    // Once for the whole file, however many objects it concerns.
+    if (!notes.isEmpty())
+        showMessage(MessageIcon::Warning, QString(), notes.message());
     doc = std::move(loaded);
     UpdateShadowOffset(doc.Sheet);
     // The new design's link replaces the old one in every case: a design without a list

@@ -76,8 +76,27 @@ LabelPicture LoadPictureFromField(const Recordset &rs, const QString &field, DbE
 // no picture nothing is written.
 bool StorePictureInField(const LabelPicture &picture, Recordset &rs, const QString &field);
 
+// What a design file held that an open could not take over as it is. The design opens
+// all the same; OpenDesign tells the user once.
+struct DesignReadNotes
+{
+    int objectsLeftOut = 0; // rows past the most objects a design holds
+    int unreadablePictures = 0; // kept as they are, marked instead of drawn
+    int picturesTooLarge = 0; // larger than the program reads: marked, left out on save
+    int picturesOverBudget = 0; // kept, not decoded: the design's pictures take too much memory
+
+    bool isEmpty() const
+    {
+        return objectsLeftOut == 0 && unreadablePictures == 0 && picturesTooLarge == 0
+            && picturesOverBudget == 0;
+    }
+    // The message, in one piece; empty when there is nothing to tell.
+    QString message() const;
+};
+
 // Reading and writing without any window: the steps of OpenDesign and SaveDesign.
-bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error);
+// A sheet beyond the program's limits fails the read (see DesignFile::sheetProblem).
+bool ReadDesignFile(const QString &path, DesignDocument *design, DbError *error, DesignReadNotes *notes = nullptr);
 // created: the file did not exist before. A Jet file of the Windows program is
 // replaced by our format and kept as backupPath.
 bool WriteDesignFile(const DesignDocument &design, const QString &path, bool *created, DbError *error,
@@ -89,6 +108,10 @@ QString locale(); // ";LANGID=0x0409;CP=1252;COUNTRY=0"
 TableDef labelSettingTable(); // 23 columns
 TableDef labelDesignTable(); // 14 columns
 QString invalidFileMessage();
+// What is wrong with a sheet that no printer takes (a length beyond the program's
+// limits or no number at all, more labels on a page than any sheet has); empty when
+// the sheet is fine.
+QString sheetProblem(const LabelSheet &sheet);
 QString programName(); // 솔빛
 QString filter(); // "솔빛파일(*.ald)|*.ald"
 QString defaultExtension(); // "ald"

@@ -1,6 +1,12 @@
 #include "document/labelpicture.h"
 
+#include "common/boundedread.h"
+#include "common/limits.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace {
@@ -46,6 +52,17 @@ bool isIcon(const QByteArray &d)
     return d.size() >= 6 && u16(d, 0) == 0 && u16(d, 2) == 1 && u16(d, 4) > 0;
 }
 
+// Qt refuses pictures whose pixels take more than 128 MB; a valid 8192 x 8192 picture
+// takes 256 MB. The program's own limit applies instead, set before the first decode.
+void useProgramDecodeLimit()
+{
+    static const bool set = [] {
+        QImageReader::setAllocationLimit(Limits::MaxDecodedPictureMB);
+        return true;
+    }();
+    Q_UNUSED(set);
+}
+
 QSizeF sizeAt96Dpi(const QSize &pixels)
 {
     return QSizeF(pixels.width() * HiMetricPerInch / 96.0, pixels.height() * HiMetricPerInch / 96.0);
@@ -77,6 +94,7 @@ LabelPicture LabelPicture::fromData(const QByteArray &fileImage)
         picture.m_kind = Kind::EnhancedMetafile;
         picture.m_naturalSize = QSizeF(qAbs(w) + 1, qAbs(h) + 1);
     } else {
+        useProgramDecodeLimit();
         QImage image = QImage::fromData(fileImage);
         if (image.isNull())
             return picture;
@@ -104,4 +122,64 @@ LabelPicture LabelPicture::fromImage(const QImage &image)
     picture.m_image = QImage::fromData(bytes, "BMP");
     picture.m_naturalSize = sizeAt96Dpi(image.size());
     return picture;
+}
+
+LabelPicture LabelPicture::unreadable(const QByteArray &fileImage)
+{
+    LabelPicture picture;
+    picture.m_kind = Kind::Unreadable;
+    picture.m_data = fileImage;
+    return picture;
+}
+
+LabelPicture LabelPicture::fromFile(const QString &path, QString *problem)
+{
+    if (problem)
+        problem->clear();
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    // The size is known before a byte is read: a file of any size costs nothing.
+    if (info.size() > Limits::MaxPictureFileBytes) {
+        if (problem)
+            *problem = tooLargeText(info.size());
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Never more than the limit, whatever the file turns out to hold while it is read.
+    QByteArray bytes;
+    qint64 size = 0;
+    if (!readAtMost(file, Limits::MaxPictureFileBytes, &bytes, &size)) {
+        if (problem)
+            *problem = tooLargeText(size);
+        return {};
+    }
+    LabelPicture picture = fromData(bytes);
+    if (picture.isNull() && problem) {
+        // A picture that reads but has more pixels than the program decodes says so.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize pixels = QImageReader(&buffer).size();
+        const double megabytes = 4.0 * pixels.width() * pixels.height() / (1024.0 * 1024.0);
+        *problem = pixels.isValid() && megabytes > Limits::MaxDecodedPictureMB
+            ? QStringLiteral("그림이 너무 큽니다: %1 x %2 화소.").arg(pixels.width()).arg(pixels.height())
+            : badPictureText();
+    }
+    return picture;
+}
+
+QString LabelPicture::badPictureText()
+{
+    return QStringLiteral("잘못된 그림입니다.");
+}
+
+QString LabelPicture::tooLargeText(qint64 bytes)
+{
+    const qint64 mb = 1024 * 1024;
+    return QStringLiteral("그림이 너무 큽니다: %1 MB (그림은 %2 MB까지 읽습니다).")
+        .arg((bytes + mb - 1) / mb)
+        .arg(Limits::MaxPictureFileBytes / mb);
 }

@@ -3,7 +3,6 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/designdocument.cpp ${SOLBIT_SRC_DIR}/designdocument.h
     ${SOLBIT_SRC_DIR}/labelobject.cpp ${SOLBIT_SRC_DIR}/labelobject.h
     ${SOLBIT_SRC_DIR}/labelpicture.cpp ${SOLBIT_SRC_DIR}/labelpicture.h
-    ${SOLBIT_SRC_DIR}/picturefile.cpp ${SOLBIT_SRC_DIR}/picturefile.h
     ${SOLBIT_SRC_DIR}/labelsheet.h
     ${SOLBIT_SRC_DIR}/scalevalues.cpp ${SOLBIT_SRC_DIR}/scalevalues.h)
 # The design file: reading and writing is core, its dialogs are windows.

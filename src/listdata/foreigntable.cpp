@@ -1,5 +1,7 @@
 #include "listdata/foreigntable.h"
 
+#include "common/boundedread.h"
+#include "common/limits.h"
 #include "document/engine/fieldtype.h"
 #include "document/engine/foreignsource.h"
 
@@ -92,7 +94,12 @@ bool readFile(const QString &path, QByteArray *out, DbError *error)
         *error = DbError::make(DbErr::CannotOpenFile, path);
         return false;
     }
-    *out = f.readAll();
+    // The file is read whole: one larger than any list is refused before it is read.
+    qint64 size = 0;
+    if (!readAtMost(f, Limits::MaxListFileBytes, out, &size)) {
+        *error = tooLarge(path, size);
+        return false;
+    }
     if (f.error() != QFileDevice::NoError) {
         *error = DbError::make(DbErr::CannotOpenFile, path);
         return false;
@@ -228,6 +235,22 @@ bool TableLoader::prepareInsert(DbError *error)
     return true;
 }
 
+DbError tooLarge(const QString &path, qint64 bytes)
+{
+    const qint64 mb = 1024 * 1024;
+    return DbError::make(DbErr::TooLarge,
+        QStringLiteral("%1: %2 MB (목록 파일은 %3 MB까지 읽습니다)")
+            .arg(QFileInfo(path).fileName())
+            .arg((bytes + mb - 1) / mb)
+            .arg(Limits::MaxListFileBytes / mb));
+}
+
+DbError tooManyFields(qsizetype count)
+{
+    return DbError::make(DbErr::TooManyFields,
+        QStringLiteral("(%1개, 목록의 필드는 %2개까지입니다)").arg(count).arg(Limits::MaxFields));
+}
+
 bool TableLoader::create(const QString &table, const QList<FieldDef> &fields, DbError *error)
 {
     m_table = table;
@@ -237,6 +260,10 @@ bool TableLoader::create(const QString &table, const QList<FieldDef> &fields, Db
     };
     if (fields.isEmpty()) {
         *error = DbError::make(3284);
+        return false;
+    }
+    if (fields.size() > Limits::MaxFields) {
+        *error = tooManyFields(fields.size());
         return false;
     }
     QStringList columns {foreignRowKeyDefinition()};
@@ -266,6 +293,10 @@ bool TableLoader::create(const QString &table, const QList<FieldDef> &fields, Db
 
 bool TableLoader::addField(const FieldDef &field, DbError *error)
 {
+    if (m_columns >= Limits::MaxFields) {
+        *error = tooManyFields(m_columns + 1);
+        return false;
+    }
     const QByteArray sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                                .arg(quoted(m_table), columnDefinition(field))
                                .toUtf8();

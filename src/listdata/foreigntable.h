@@ -42,6 +42,10 @@ QString companionFile(const QString &path, const QString &ext);
 
 // 3274 with the file's name: what every reader reports for bytes it does not understand.
 DbError formatError(const QString &path);
+// 3183: a file larger than the readers read (Limits::MaxListFileBytes).
+DbError tooLarge(const QString &path, qint64 bytes);
+// 3190: a table wider than the engine holds (Limits::MaxFields).
+DbError tooManyFields(qsizetype count);
 
 // Makes names from other programs into field names: '.', '!' and '`' cannot stand in a
 // field name ('.' becomes '#', as the engine's text and spreadsheet drivers did), empty

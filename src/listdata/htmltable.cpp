@@ -1,5 +1,6 @@
 #include "listdata/htmltable.h"
 
+#include "common/limits.h"
 #include "listdata/foreigntable.h"
 #include "listdata/listtext.h"
 
@@ -102,7 +103,8 @@ void collectRows(const xmlNode *n, QList<QStringList> *rows)
                         = qBound(1, QByteArray(reinterpret_cast<const char *>(span)).trimmed().toInt(), 1000)
                         - 1;
                     xmlFree(span);
-                    for (int k = 0; k < extra; ++k)
+                    // A row wider than any list stops growing; the reader refuses it.
+                    for (int k = 0; k < extra && row.size() <= Limits::MaxFields; ++k)
                         row << QString();
                 }
             }

@@ -1,6 +1,7 @@
 #include "listdata/listfilekind.h"
 
 #include "document/engine/jetreader.h"
+#include "listdata/foreigntable.h"
 #include "listdata/listtext.h"
 #include "listdata/xlsworkbook.h"
 
@@ -44,12 +45,13 @@ bool isRawBiff(const QByteArray &head)
 
 int workbookKind(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    DbError error;
+    // Read as the list reader reads it, within the size a list may have.
+    if (!ForeignTable::readFile(path, &bytes, &error))
         return 6;
     XlsWorkbook book;
-    DbError error;
-    if (!book.read(file.readAll(), QFileInfo(path).completeBaseName(), &error))
+    if (!book.read(bytes, QFileInfo(path).completeBaseName(), &error))
         return 6; // the reader says what is wrong when the list is opened
     switch (book.biffVersion()) {
     case 2:

@@ -616,7 +616,9 @@ void ListSource::wlReadAveryFieldNames(const QString &path)
         showMessage(MessageIcon::None, QString(), file.errorString());
         return;
     }
-    const QByteArray bytes = file.readAll().mid(28);
+    // A field-name file holds 28 bytes of header and fifteen short names; anything past
+    // 64 KB is no part of it.
+    const QByteArray bytes = file.read(64 * 1024).mid(28);
     const QByteArray codec = ListText::choose(bytes, QByteArray(), "CP1252");
     QString text = ListText::decode(bytes, codec);
     // Blanks only, as the names may hold other white space.

@@ -341,10 +341,24 @@ QByteArray choose(const QByteArray &sample, const QByteArray &mark, const QByteA
 
 namespace {
 
+// The descriptors opened so far; closed when the program ends.
+class ConverterCache : public QHash<QByteArray, iconv_t>
+{
+public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache &) = delete;
+    ConverterCache &operator=(const ConverterCache &) = delete;
+    ~ConverterCache()
+    {
+        for (iconv_t cd : std::as_const(*this))
+            iconv_close(cd);
+    }
+};
+
 // One iconv descriptor per direction and code page, kept for the run.
 iconv_t converter(const QByteArray &to, const QByteArray &from)
 {
-    static QHash<QByteArray, iconv_t> cache;
+    static ConverterCache cache;
     const QByteArray key = to + '<' + from;
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {

@@ -1,11 +1,13 @@
 #include "listdata/xlsworkbook.h"
 
+#include "common/limits.h"
 #include "listdata/foreigntable.h"
 #include "listdata/listtext.h"
 
 #include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -907,14 +909,42 @@ XlsWorkbook::Table XlsWorkbook::table(int sheetIndex) const
     t.firstRow = firstRow;
     t.firstCol = firstCol;
     const int columns = lastCol - firstCol + 1;
+    FieldNamer namer;
+    if (columns > Limits::MaxFields) {
+        // Wider than any list: the fields alone tell it, and the engine refuses them.
+        for (int c = 0; c < columns; ++c) {
+            FieldDef f;
+            f.name = namer.name(QString(), c + 1);
+            t.fields << f;
+        }
+        return t;
+    }
     t.rows = lastRow - firstRow;
-    t.grid.assign(size_t(t.rows), std::vector<const Cell *>(size_t(columns), nullptr));
+    t.grid.resize(size_t(t.rows));
     for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
         const int row = int(it.key() >> 16) - firstRow - 1, col = int(it.key() & 0xFFFF) - firstCol;
         if (row >= 0)
-            t.grid[size_t(row)][size_t(col)] = it.value();
+            t.grid[size_t(row)].emplace_back(col, it.value());
     }
-    FieldNamer namer;
+    // What each column holds, from one pass over the cells.
+    struct ColumnKinds
+    {
+        bool numbers = true, dates = true, booleans = true, any = false;
+        int longest = 0;
+    };
+    std::vector<ColumnKinds> kinds(static_cast<size_t>(columns));
+    for (auto &record : t.grid) {
+        std::sort(record.begin(), record.end());
+        for (const auto &[c, cell] : record) {
+            ColumnKinds &k = kinds[size_t(c)];
+            k.any = true;
+            k.numbers = k.numbers && cell->kind == Cell::Number && !cell->date;
+            k.dates = k.dates && cell->kind == Cell::Number && cell->date;
+            k.booleans = k.booleans && cell->kind == Cell::Boolean;
+            if (cell->kind == Cell::Text)
+                k.longest = qMax(k.longest, int(text(cell->text).size()));
+        }
+    }
     for (int c = 0; c < columns; ++c) {
         const Cell *head = cells.value((qint64(firstRow) << 16) | (firstCol + c), nullptr);
         QString raw;
@@ -929,27 +959,15 @@ XlsWorkbook::Table XlsWorkbook::table(int sheetIndex) const
         }
         FieldDef f;
         f.name = namer.name(raw, c + 1);
-        bool numbers = true, dates = true, booleans = true, any = false;
-        int longest = 0;
-        for (int r = 0; r < t.rows; ++r) {
-            const Cell *cell = t.grid[size_t(r)][size_t(c)];
-            if (!cell)
-                continue;
-            any = true;
-            numbers = numbers && cell->kind == Cell::Number && !cell->date;
-            dates = dates && cell->kind == Cell::Number && cell->date;
-            booleans = booleans && cell->kind == Cell::Boolean;
-            if (cell->kind == Cell::Text)
-                longest = qMax(longest, int(text(cell->text).size()));
-        }
-        if (any && numbers)
+        const ColumnKinds &k = kinds[size_t(c)];
+        if (k.any && k.numbers)
             f.type = FieldType::Double;
-        else if (any && dates)
+        else if (k.any && k.dates)
             f.type = FieldType::Date;
-        else if (any && booleans)
+        else if (k.any && k.booleans)
             f.type = FieldType::Boolean;
         else
-            f.type = longest > 255 ? FieldType::Memo : FieldType::Text;
+            f.type = k.longest > 255 ? FieldType::Memo : FieldType::Text;
         f.size = f.type == FieldType::Text ? 255 : FieldTypes::defaultSize(f.type);
         t.fields << f;
     }
@@ -963,10 +981,7 @@ bool XlsWorkbook::loadTable(int sheet, sqlite3 *db, const QString &name, DbError
     if (!loader.create(name, t.fields, error))
         return false;
     for (int r = 0; r < t.rows; ++r) {
-        for (int c = 0; c < t.fields.size(); ++c) {
-            const Cell *cell = t.grid[size_t(r)][size_t(c)];
-            if (!cell)
-                continue;
+        for (const auto &[c, cell] : t.grid[size_t(r)]) {
             const FieldType type = t.fields.at(c).type;
             if (type == FieldType::Double) {
                 loader.setDouble(c, cell->number);

@@ -71,7 +71,10 @@ public:
         int firstRow = 0;
         int firstCol = 0;
         int rows = 0; // records, the header row not counted
-        std::vector<std::vector<const Cell *>> grid; // [record][column]; null = empty
+        // [record]: the record's cells that hold something, as (column, cell) in column
+        // order. Sparse: a sheet's size in memory follows its cells, not the distance
+        // between its first and its last one.
+        std::vector<std::vector<std::pair<int, const Cell *>>> grid;
     };
     Table table(int sheet) const;
     bool loadTable(int sheet, sqlite3 *db, const QString &name, DbError *error) const;

@@ -1,5 +1,7 @@
 #include "print/printjob.h"
 
+#include "common/limits.h"
+
 #include "document/designdocument.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
@@ -16,6 +18,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,6 +93,7 @@ private:
         PrintJobResult::Status status, const QString &message, MessageIcon icon = MessageIcon::Critical);
     Flow failList();
     bool reportProgress();
+    void notePictureProblems();
     void finish();
     void setSerial(qint64 value)
     {
@@ -154,6 +158,7 @@ PrintJobResult PrintJob::run()
         setMergeSource(&noList);
     renderState().MergeMode = true;
     renderState().PrinterMode = m_printerMode;
+    takeDrawingProblems(); // what the designer's drawings left is not this job's
     if (m_printerMode)
         m_options.PageNum = -1;
 
@@ -325,6 +330,7 @@ PrintJob::Flow PrintJob::placeLabel()
         }
         DrawLabelObjects(*m_target.painter(), m_design, -1, double(origin.x), double(origin.y), true);
         ++m_result.labels;
+        notePictureProblems();
 
         m_place = NextPlace(m_sheet, m_place, m_options.VerticalWay);
         if (m_place == LabelPlace()) {
@@ -374,7 +380,8 @@ qint64 PrintJob::labelsOfRecord() const
     if (!m_hasList)
         return m_options.Copies;
     if (m_options.UsePrintCount && m_list.DBType == 0)
-        return std::max<qint64>(0, wholeNumber(m_records->value(QStringLiteral("인쇄매수"))));
+        // A print count is a 16-bit value: a damaged list cannot ask for a billion labels.
+        return std::clamp<qint64>(wholeNumber(m_records->value(QStringLiteral("인쇄매수"))), 0, 32767);
     return m_options.CopiesPerLabel ? m_options.Copies : 1;
 }
 
@@ -477,6 +484,24 @@ PrintJob::Flow PrintJob::runPass()
     return Flow::Go;
 }
 
+// Pictures this label could not draw, with the record (or, without a list, the label)
+// they belong to. A few are listed; the rest are counted.
+void PrintJob::notePictureProblems()
+{
+    constexpr qsizetype ListedProblems = 10;
+    const QStringList problems = takeDrawingProblems();
+    if (problems.isEmpty())
+        return;
+    const QString where = m_hasList
+        ? QStringLiteral("레코드 %1: ").arg(m_records->absolutePosition() + 1)
+        : QStringLiteral("라벨 %1: ").arg(m_result.labels);
+    for (const QString &problem : problems) {
+        ++m_result.pictureProblemCount;
+        if (m_result.pictureProblems.size() < ListedProblems)
+            m_result.pictureProblems << where + problem;
+    }
+}
+
 void PrintJob::finish()
 {
     if (!m_documentStarted && m_printerMode)
@@ -492,7 +517,13 @@ void PrintJob::finish()
             m_result.status = PrintJobResult::Status::Failed;
             m_result.message = PrintText::outputFailed(m_target.errorString());
             showMessage(MessageIcon::Critical, QString(), m_result.message);
+            return;
         }
+        // The job went on without them; now the user learns which labels lack a picture.
+        if (m_result.pictureProblemCount > 0)
+            showMessage(MessageIcon::Warning, QString(),
+                PrintText::pictureProblems(m_result.pictureProblems,
+                    m_result.pictureProblemCount - m_result.pictureProblems.size()));
         return;
     }
     m_target.end();
@@ -616,13 +647,24 @@ QSize previewPictureSize(const LabelSheet &sheet, double outputScale, double dpi
     const double twipsPerPixel = 1440.0 / (dpi > 0 ? dpi : 96.0);
     const double w = page.width() * scale.TwipsPerMmX * outputScale / twipsPerPixel;
     const double h = page.height() * scale.TwipsPerMmY * outputScale / twipsPerPixel;
-    return QSize(std::max(1, int(std::nearbyint(w))), std::max(1, int(std::nearbyint(h))));
+    // Any page stays a size a widget can take: one beyond the output limit is refused
+    // by RenderPreviewPage.
+    static constexpr double MaxSide = (1 << 24) - 1;
+    auto pixels = [](double v) { return std::isfinite(v) ? int(std::clamp(std::nearbyint(v), 1.0, MaxSide)) : 1; };
+    return QSize(pixels(w), pixels(h));
 }
 
 PrintJobResult RenderPreviewPage(QImage *picture, const DesignDocument &design, PrintOptions &options,
     int pageNum, double outputScale, double dpi)
 {
     const QSize size = previewPictureSize(design.Sheet, outputScale, dpi);
+    if (qint64(size.width()) * size.height() > Limits::MaxOutputPixels) {
+        PrintJobResult refused;
+        refused.status = PrintJobResult::Status::Failed;
+        refused.message = PrintText::pictureTooLarge(size);
+        showMessage(MessageIcon::Critical, QString(), refused.message);
+        return refused;
+    }
     if (picture->size() != size || picture->format() != QImage::Format_RGB32)
         *picture = QImage(size, QImage::Format_RGB32);
     const int dotsPerMeter = int(std::nearbyint(dpi / 0.0254));

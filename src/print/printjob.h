@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,11 @@ struct PrintJobResult
     int pages = 0; // pages put on the target (printer mode)
     qint64 labels = 0; // labels drawn
     QString message; // the message shown, if any
+    // Pictures that could not be drawn, one line per label ("레코드 3: 잘못된 그림입니다."),
+    // at most a few; the job went on without them. A printer job tells them once at its
+    // end; the preview marks their places instead.
+    QStringList pictureProblems;
+    qint64 pictureProblemCount = 0; // all of them, also those not listed
     bool ok() const { return status == Status::Printed; }
 };
 
@@ -54,7 +60,8 @@ qint32 CountPrintTotal(PrintOptions &options);
 
 // The page picture of the preview: page pageNum at the output scale on a device of
 // dpi dots per inch (the page is pageWidth x TwipsPerMmX x scale twips wide). The
-// picture is white with the labels of that page and their outlines.
+// picture is white with the labels of that page and their outlines. A picture of more
+// pixels than the program makes is refused with a message (status Failed).
 QSize previewPictureSize(const LabelSheet &sheet, double outputScale, double dpi);
 PrintJobResult RenderPreviewPage(QImage *picture, const DesignDocument &design, PrintOptions &options,
     int pageNum, double outputScale, double dpi);

@@ -1,5 +1,7 @@
 #include "print/printtexts.h"
 
+#include "common/limits.h"
+
 #include <QDir>
 
 namespace {
@@ -80,6 +82,22 @@ QString outputFailed(const QString &reason)
     if (!reason.isEmpty())
         text += CrLf + CrLf + reason;
     return text;
+}
+
+QString pictureProblems(const QStringList &lines, qint64 more)
+{
+    QString text = QStringLiteral("다음 라벨의 그림은 인쇄하지 못했습니다.") + CrLf + CrLf + lines.join(CrLf);
+    if (more > 0)
+        text += CrLf + QStringLiteral("그 밖에 %1개").arg(more);
+    return text;
+}
+
+QString pictureTooLarge(const QSize &pixels)
+{
+    return QStringLiteral("출력할 그림이 너무 큽니다: %1 x %2 화소.").arg(pixels.width()).arg(pixels.height())
+        + CrLf
+        + QStringLiteral("한 장의 그림은 %1백만 화소까지 만들 수 있습니다. 해상도나 배율을 낮춰 주세요.")
+              .arg(Limits::MaxOutputPixels / 1000000);
 }
 
 QString noSheet()

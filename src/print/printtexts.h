@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
+#include <QStringList>
 
 // The texts of printing, the print dialog and the preview, kept in one place. Line
 // breaks are carriage return + line feed, as in every message of the program.
@@ -27,6 +29,11 @@ QString noPrinter();
 QString marginTestErrorTitle(); // 영점 인쇄 오류
 // A printer or PDF file that could not be written.
 QString outputFailed(const QString &reason);
+// Pictures of some labels could not be drawn; the lines say which and why, more is
+// the number of further ones not listed.
+QString pictureProblems(const QStringList &lines, qint64 more);
+// A page picture larger than the program makes.
+QString pictureTooLarge(const QSize &pixels);
 // The status text after a job went to a file: "3 쪽을 PATH에 저장했습니다."
 QString savedToFile(int pages, const QString &path);
 

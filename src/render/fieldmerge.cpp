@@ -1,11 +1,13 @@
 #include "fieldmerge.h"
 
+#include "common/limits.h"
 #include "document/designdocument.h"
 #include "document/engine/recordset.h"
 #include "render/textmarkup.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 MergeState &mergeState()
@@ -40,7 +42,8 @@ QString SerialValue(const QString &definition, int index)
     auto part = [&](int i) { return i < parts.size() ? parts.at(i) : QString(); };
     const QString fill = part(0).trimmed();
     const double increment = std::trunc(leadingValue(part(4)));
-    const int length = int(std::trunc(leadingValue(part(5))));
+    // The length is a 16-bit value; a larger one fills no further.
+    const int length = int(std::clamp(std::trunc(leadingValue(part(5))), 0.0, double(Limits::MaxSerialLength)));
     const double n = leadingValue(part(2)) + increment * double(index);
     QString t = shortestText(n);
     const double fillType = leadingValue(fill);

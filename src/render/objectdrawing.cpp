@@ -6,13 +6,14 @@
 #include "document/labelobject.h"
 #include "document/labelpicture.h"
 #include "document/labelsheet.h"
-#include "document/picturefile.h"
 #include "document/scalevalues.h"
 #include "render/metafile.h"
 #include "render/renderstate.h"
 #include "render/screenpicture.h"
 #include "render/textlayout.h"
+#include "render/textmarkup.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -342,6 +343,32 @@ void drawBitmap(QPainter &target, const QRectF &rect, const QImage &image, const
         rect, copy, QRectF(source.x() * rx, source.y() * ry, source.width() * rx, source.height() * ry));
 }
 
+QString picturePath(const QString &value)
+{
+    QString path = value;
+    // Lists made on Windows keep paths with backslashes.
+    if (!QFileInfo::exists(path) && path.contains(QLatin1Char('\\')))
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+// The place of a picture that cannot be drawn, on the screen and in the preview: its
+// box crossed out, so the user sees which picture it is.
+void markUnreadablePicture(QPainter &target, int x, int y, int w, int h)
+{
+    if (renderState().PrinterMode)
+        return;
+    target.save();
+    target.setRenderHint(QPainter::Antialiasing, false);
+    target.setPen(QPen(Qt::red, 0));
+    target.setBrush(Qt::NoBrush);
+    const QRectF box(x, y, std::max(w - 1, 0), std::max(h - 1, 0));
+    target.drawRect(box);
+    target.drawLine(box.topLeft(), box.bottomRight());
+    target.drawLine(box.topRight(), box.bottomLeft());
+    target.restore();
+}
+
 } // namespace
 
 LabelPicture objectPicture(const LabelObject &object)
@@ -354,12 +381,29 @@ LabelPicture objectPicture(const LabelObject &object)
     const Recordset *record = mergeSource().currentRecord();
     if (!record || !record->hasCurrent() || record->fieldIndex(object.Cont) < 0)
         return {};
-    if (source == 1)
-        return LoadPictureFromField(*record, object.Cont);
+    if (source == 1) {
+        DbError error;
+        LabelPicture picture = LoadPictureFromField(*record, object.Cont, &error);
+        // An empty field is no picture; one that holds something else is a problem of
+        // this record, told once the job ends.
+        if (picture.isNull() && error) {
+            noteDrawingProblem(error.description);
+            return LabelPicture::unreadable(QByteArray());
+        }
+        return picture;
+    }
     const QString path = record->value(object.Cont).toString();
     if (path.isEmpty())
         return {};
-    return loadPictureFile(path);
+    QString problem;
+    LabelPicture picture = LabelPicture::fromFile(picturePath(path), &problem);
+    // A missing file leaves the place empty without a word; a damaged or an oversized
+    // one is told.
+    if (picture.isNull() && !problem.isEmpty()) {
+        noteDrawingProblem(problem + QLatin1Char(' ') + path);
+        return LabelPicture::unreadable(QByteArray());
+    }
+    return picture;
 }
 
 void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, int y, int w, int h,
@@ -369,6 +413,9 @@ void DrawPicture(const LabelPicture &picture, int fit, QPainter &target, int x, 
         return;
     switch (picture.kind()) {
     case LabelPicture::Kind::None:
+        return;
+    case LabelPicture::Kind::Unreadable:
+        markUnreadablePicture(target, x, y, w, h);
         return;
     case LabelPicture::Kind::Metafile:
     case LabelPicture::Kind::EnhancedMetafile:
@@ -483,6 +530,8 @@ void DrawLabelObjects(
     target.setPen(Qt::NoPen);
     target.setBrush(Qt::NoBrush);
 
+    // All the texts of the label share one budget of characters.
+    const LabelTextBudget budget;
     if (index == -1) {
         for (const LabelObject &object : design.Objects)
             drawObject(target, object, x0, y0, labelRect);

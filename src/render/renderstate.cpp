@@ -1,9 +1,32 @@
 #include "render/renderstate.h"
 
+#include <utility>
+
 RenderState &renderState()
 {
     static RenderState state;
     return state;
+}
+
+namespace {
+QStringList &drawingProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+constexpr qsizetype MaxDrawingProblems = 64;
+} // namespace
+
+void noteDrawingProblem(const QString &text)
+{
+    QStringList &problems = drawingProblems();
+    if (problems.size() < MaxDrawingProblems)
+        problems.append(text);
+}
+
+QStringList takeDrawingProblems()
+{
+    return std::exchange(drawingProblems(), QStringList());
 }
 
 MergeSource::~MergeSource() = default;

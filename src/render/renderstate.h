@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,6 +25,13 @@ struct RenderState
     bool onPaper() const { return PrinterMode || MergeMode; }
 };
 RenderState &renderState();
+
+// Pictures a drawing could not draw (a damaged picture, one larger than the program
+// reads), each with what to tell the user. Their place is marked on the screen and
+// stays empty on paper; the print job takes the notes after every label and reports
+// them once. Notes nobody takes stop piling up at a few dozen.
+void noteDrawingProblem(const QString &text);
+QStringList takeDrawingProblems();
 
 // The values of placeholders and picture fields. The field merge and the list data
 // install their own; this base gives what the design surface shows without them: a

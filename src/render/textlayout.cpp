@@ -432,16 +432,20 @@ QList<TextLine> LayoutTextLines(const LabelObject &object, const QList<TextRun> 
     qsizetype begin = 0;
     qsizetype previousBreak = -1;
     int alignment = object.Cont.isEmpty() ? 0 : alignmentOf(object.Cont[0]);
+    // Runs start in order, so each line takes up the runs where the line before stopped:
+    // the work stays linear in the runs and lines of any text.
+    int nextRun = 0;
     for (const Break &b : breaks) {
         TextLine line;
         line.alignment = alignment;
         QList<int> indexes; // the line's runs, in order
         if (previousBreak >= 0)
             indexes.append(cells[previousBreak].run);
-        for (int r = 0; r < runs.size(); ++r)
-            if (runStart[r] > previousBreak && runStart[r] <= b.cell
-                && (indexes.isEmpty() || r > indexes.last()))
-                indexes.append(r);
+        while (nextRun < runs.size() && runStart[nextRun] <= previousBreak)
+            ++nextRun;
+        for (; nextRun < runs.size() && runStart[nextRun] <= b.cell; ++nextRun)
+            if (indexes.isEmpty() || nextRun > indexes.last())
+                indexes.append(nextRun);
         for (int r : indexes) {
             TextRun piece = runs[r];
             piece.RunText.clear();
@@ -449,12 +453,15 @@ QList<TextLine> LayoutTextLines(const LabelObject &object, const QList<TextRun> 
             line.height
                 = std::max(line.height, MeasureText(runs[r], QStringView(), RunPoints(runs[r])).height);
         }
+        // The cells of the line come in run order, as its runs do.
+        qsizetype slot = 0;
         for (qsizetype i = begin; i < b.cell; ++i) {
             const Cell &cell = cells[i];
             if (cell.kind == Cell::Alignment) {
                 line.alignment = alignmentOf(runs[cell.run].RunText[cell.at]);
             } else if (cell.kind == Cell::Character) {
-                const qsizetype slot = indexes.indexOf(cell.run);
+                while (slot < indexes.size() && indexes[slot] != cell.run)
+                    ++slot;
                 line.runs[slot].RunText.append(runs[cell.run].RunText.constData() + cell.at, cell.length);
             }
         }

@@ -1,7 +1,9 @@
 #include "render/textmarkup.h"
 
+#include "common/limits.h"
 #include "render/renderstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +86,25 @@ void ReadRunHeader(QStringView header, TextRun &run)
         run.RunColor = colorPart(parts[3]);
 }
 
+namespace {
+qsizetype *g_labelRoom = nullptr;
+} // namespace
+
+LabelTextBudget::LabelTextBudget() : m_room(Limits::MaxLabelTextChars), m_outer(g_labelRoom)
+{
+    g_labelRoom = &m_room;
+}
+
+LabelTextBudget::~LabelTextBudget()
+{
+    g_labelRoom = m_outer;
+}
+
+qsizetype *LabelTextBudget::current()
+{
+    return g_labelRoom;
+}
+
 int ParseTextRuns(const QString &text, QList<TextRun> &runs)
 {
     runs.clear();
@@ -92,9 +113,23 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
     // Past this position there is no "}" at all, so no opener from there on closes.
     qsizetype noCloseFrom = n;
     TextRun *current = nullptr;
+    // What the label may still show: a list value or a serial number of any length,
+    // however often repeated and in however many objects, keeps the layout's work bounded.
+    qsizetype *labelRoom = LabelTextBudget::current();
+    qsizetype room = labelRoom ? *labelRoom : Limits::MaxLabelTextChars;
+    auto append = [&](QStringView piece) {
+        if (!current)
+            return;
+        qsizetype take = std::min(piece.size(), room);
+        // A character is never cut in half.
+        if (take > 0 && take < piece.size() && piece[take - 1].isHighSurrogate())
+            --take;
+        current->RunText += piece.left(take);
+        room = take < piece.size() ? 0 : room - take;
+    };
 
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && room > 0) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
         const bool opener = c == QLatin1Char('{')
@@ -106,22 +141,28 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
             } else {
                 const QStringView inner = QStringView(text).mid(i + 2, close - i - 2);
                 if (next == QLatin1Char('&')) {
-                    runs.append(TextRun());
-                    current = &runs.last();
-                    ReadRunHeader(inner, *current);
+                    // Past the most runs a text is drawn with, the text goes on in the
+                    // last run's font.
+                    if (runs.size() < Limits::MaxTextRuns) {
+                        runs.append(TextRun());
+                        current = &runs.last();
+                        ReadRunHeader(inner, *current);
+                    }
                 } else if (current) {
                     // Placeholders ahead of the first run have nowhere to go.
-                    current->RunText += next == QLatin1Char('#') ? merge.FieldText(inner.toString())
-                                                                 : merge.SerialText(inner.toString());
+                    append(next == QLatin1Char('#') ? merge.FieldText(inner.toString())
+                                                    : merge.SerialText(inner.toString()));
                 }
                 i = close + 1;
                 continue;
             }
         }
         // Text, a "{" that opens nothing, or an opener that never closes.
-        if (current)
-            current->RunText += c;
-        ++i;
+        const qsizetype length = c.isHighSurrogate() && next.isLowSurrogate() ? 2 : 1;
+        append(QStringView(text).mid(i, length));
+        i += length;
     }
+    if (labelRoom)
+        *labelRoom = room;
     return int(runs.size()) - 1;
 }

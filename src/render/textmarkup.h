@@ -33,6 +33,26 @@ struct TextRun
 // An opener without a closing "}" after it is read as ordinary characters.
 int ParseTextRuns(const QString &text, QList<TextRun> &runs);
 
+// What the texts of one label may put on it together (Limits::MaxLabelTextChars): while
+// one lives, every parse takes what its text shows from the same budget, so however
+// many objects a label holds, the work of laying it out stays bounded. DrawLabelObjects
+// keeps one for each label; outside it each text has the whole budget for itself.
+class LabelTextBudget
+{
+public:
+    LabelTextBudget();
+    ~LabelTextBudget();
+    LabelTextBudget(const LabelTextBudget &) = delete;
+    LabelTextBudget &operator=(const LabelTextBudget &) = delete;
+
+    // The characters left to the label being drawn; null when none is.
+    static qsizetype *current();
+
+private:
+    qsizetype m_room;
+    qsizetype *m_outer;
+};
+
 // Reads the inside of a run header ("name,size,BIUS,colour") into the run's font
 // fields; parts that are missing leave their fields as they are.
 void ReadRunHeader(QStringView header, TextRun &run);

@@ -77,14 +77,15 @@ const QStringList &ownHandlers()
     return names;
 }
 
-// Whether anything listens to an action's triggered signal (QObject keeps the question
-// to itself and its subclasses).
+// Whether anything listens to an action's triggered signal. QObject keeps the question
+// to itself and its subclasses; a pointer to the member taken through a subclass is the
+// legal way in (casting the action to that subclass is not).
 struct SignalPeek : QObject
 {
     static bool triggersSomething(const QAction *action)
     {
-        return static_cast<const SignalPeek *>(static_cast<const QObject *>(action))
-            ->isSignalConnected(QMetaMethod::fromSignal(&QAction::triggered));
+        bool (QObject::*connected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
+        return (action->*connected)(QMetaMethod::fromSignal(&QAction::triggered));
     }
 };
 

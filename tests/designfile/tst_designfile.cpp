@@ -2,6 +2,7 @@
 // binary columns, and every way an open can fail.
 #include "../common/metafilefixtures.h"
 #include "../common/smallfilesystem.h"
+#include "common/limits.h"
 
 #include "document/designdocument.h"
 #include "document/designerlink.h"
@@ -558,7 +559,6 @@ private slots:
         QTest::newRow("empty file") << "empty" << QString();
         QTest::newRow("truncated file") << "truncated" << QString();
         QTest::newRow("missing file") << "missing" << QString();
-        QTest::newRow("broken picture") << "badpic" << QString("잘못된 그림입니다.");
     }
     void openFailures()
     {
@@ -567,8 +567,7 @@ private slots:
         const QString p = path("broken-" + kind + ".ald");
         QFile::remove(p);
         int expectedNumber = 0;
-        if (kind == "nodataused" || kind == "notag3" || kind == "nodesign" || kind == "norow"
-            || kind == "badpic") {
+        if (kind == "nodataused" || kind == "notag3" || kind == "nodesign" || kind == "norow") {
             QFile::copy(writeFull("source-" + kind + ".ald"), p);
             if (kind == "nodataused")
                 QVERIFY(execSql(p, "ALTER TABLE LabelSetting DROP COLUMN DataUsed"));
@@ -576,10 +575,8 @@ private slots:
                 QVERIFY(execSql(p, "ALTER TABLE LabelDesign DROP COLUMN Tag3"));
             else if (kind == "nodesign")
                 QVERIFY(execSql(p, "DROP TABLE LabelDesign"));
-            else if (kind == "norow")
-                QVERIFY(execSql(p, "DELETE FROM LabelSetting"));
             else
-                QVERIFY(execSql(p, "UPDATE LabelDesign SET Pic = X'0102030405' WHERE Type = 2"));
+                QVERIFY(execSql(p, "DELETE FROM LabelSetting"));
         } else if (kind == "list") {
             auto db = Database::create(p, ";LANGID=0x0412;CP=949;COUNTRY=0");
             TableDef t;
@@ -641,6 +638,120 @@ private slots:
         QCOMPARE(doc.Sheet.이름, QString("current"));
         QVERIFY(doc.Modified);
         QCOMPARE(RecentFiles[0], QString());
+    }
+
+    // Pictures whose bytes are no picture: the design opens all the same, the pictures
+    // are kept byte for byte and marked, and the user is told once for all of them.
+    // The next save writes them back as they were.
+    void unreadablePicturesOpen()
+    {
+        const QString p = path("unreadable.ald");
+        QFile::remove(p);
+        QVERIFY(QFile::copy(writeFull("source-unreadable.ald"), p));
+        QVERIFY(execSql(p, "UPDATE LabelDesign SET Pic = X'0102030405' WHERE length(Pic) > 0"));
+        MessageSink sink;
+        QVERIFY(OpenDesign(p));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(int(sink.last().icon), int(MessageIcon::Warning));
+        QVERIFY2(sink.last().text.startsWith(QStringLiteral("잘못된 그림입니다.")), qPrintable(sink.last().text));
+        QVERIFY2(sink.last().text.contains(QStringLiteral("2개")), qPrintable(sink.last().text));
+        const DesignDocument &doc = TheDesign();
+        QCOMPARE(doc.ObjectCount(), fullDesign().ObjectCount());
+        QVERIFY(doc.Objects[1].Pic.isUnreadable());
+        QCOMPARE(doc.Objects[1].Pic.data(), QByteArray::fromHex("0102030405"));
+        QVERIFY(doc.Objects[2].Pic.isUnreadable());
+        QVERIFY(!doc.BackgroundPicture.isNull()); // the good one is read as ever
+
+        QVERIFY(SaveDesign(p));
+        DesignDocument back;
+        DbError e;
+        QVERIFY(ReadDesignFile(p, &back, &e));
+        QCOMPARE(back.Objects[1].Pic.data(), QByteArray::fromHex("0102030405"));
+        QCOMPARE(back.Objects[2].Pic.data(), QByteArray::fromHex("0102030405"));
+    }
+
+    // An 8192 x 8192 picture takes 256 MB decoded, beyond Qt's own allocation limit
+    // but within the program's: it opens and draws as any other picture.
+    void bigPictureOpens()
+    {
+        QImage big(8192, 8192, QImage::Format_RGB32);
+        big.fill(Qt::blue);
+        DesignDocument d = fullDesign();
+        d.Objects[1].Pic = LabelPicture::fromData(imageBytes(big, "PNG"));
+        QVERIFY(!d.Objects[1].Pic.isNull());
+        const QString p = path("big-picture.ald");
+        QFile::remove(p);
+        bool created = false;
+        DbError e;
+        QVERIFY(WriteDesignFile(d, p, &created, &e));
+        MessageSink sink;
+        QVERIFY(OpenDesign(p));
+        QCOMPARE(sink.count(), 0);
+        QCOMPARE(TheDesign().Objects[1].Pic.image().size(), QSize(8192, 8192));
+    }
+
+    // Object counts are 16-bit values in the design's users: a file with more rows
+    // opens with the first 32,767 objects, in their order, and says so once.
+    void objectsPastTheLimit()
+    {
+        const QString p = writeFull("many-objects.ald");
+        const int stored = int(fullDesign().Objects.size());
+        QVERIFY(execSql(p, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                          " INSERT INTO LabelDesign (Type, Top, Left, Width, Height, ColorB, ColorF,"
+                                          " Cont, Tag, Tag2, Tag3) SELECT 4, i, 0, 100, 100, 0, 0, '', 0, 1, 0 FROM n")
+                               .arg(Limits::MaxObjects + 3 - stored)));
+        MessageSink sink;
+        QVERIFY(OpenDesign(p));
+        const DesignDocument &doc = TheDesign();
+        QCOMPARE(doc.Objects.size(), qsizetype(Limits::MaxObjects));
+        QCOMPARE(doc.ObjectCount(), qint16(32767));
+        QCOMPARE(doc.Objects[0].Type, fullDesign().Objects[0].Type);
+        QCOMPARE(doc.Objects[stored].Top, 1.0f);
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(int(sink.last().icon), int(MessageIcon::Warning));
+        QVERIFY2(sink.last().text.contains(QStringLiteral("32767")) && sink.last().text.contains(QStringLiteral("3개")),
+            qPrintable(sink.last().text));
+    }
+
+    // A sheet no printer takes is refused when the design opens, with what is wrong
+    // with it; the design in memory stays as it was. Sheets of the catalog open.
+    void sheetsNoPrinterTakes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message"); // empty: the design opens
+        QTest::newRow("page 65536 mm wide")
+            << "PageWidth = 65536" << QStringLiteral("라벨용지의 용지 너비가 잘못되었습니다: 65536 mm.");
+        QTest::newRow("label a kilometre high")
+            << "Height = 1e6" << QStringLiteral("라벨용지의 라벨 높이가 잘못되었습니다: 1e+06 mm.");
+        QTest::newRow("margin beyond any number")
+            << "TopMargin = 9e999" << QStringLiteral("라벨용지의 위쪽 여백이 잘못되었습니다: inf mm.");
+        QTest::newRow("gap far below the page")
+            << "HPitch = -6000" << QStringLiteral("라벨용지의 가로 간격이 잘못되었습니다: -6000 mm.");
+        QTest::newRow("40000 labels a page")
+            << "Cols = 200, Rows = 200" << QStringLiteral("라벨용지의 라벨 수가 너무 많습니다: 200 x 200 = 40000개.");
+        QTest::newRow("gap of the catalog below zero") << "VPitch = -0.04" << QString();
+        QTest::newRow("the longest label") << "Width = 1000, PageWidth = 1100" << QString();
+    }
+    void sheetsNoPrinterTakes()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const QString p = path(QStringLiteral("sheet-%1.ald").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QFile::remove(p);
+        QVERIFY(QFile::copy(writeFull("source-sheet.ald"), p));
+        QVERIFY(execSql(p, "UPDATE LabelSetting SET " + change));
+        TheDesign().Sheet.이름 = QStringLiteral("current");
+        MessageSink sink;
+        if (message.isEmpty()) {
+            QVERIFY(OpenDesign(p));
+            QCOMPARE(sink.count(), 0);
+            return;
+        }
+        QVERIFY(!OpenDesign(p));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(int(sink.last().icon), int(MessageIcon::Critical));
+        QVERIFY2(sink.last().text.startsWith(message), qPrintable(sink.last().text));
+        QCOMPARE(TheDesign().Sheet.이름, QStringLiteral("current"));
     }
 
     // A sizeless object stays in memory but is not written.

@@ -10,23 +10,24 @@
 #include "dialogs/frmscansource.h"
 #include "dialogs/scanclient.h"
 #include "dialogs/scannerwindows.h"
-#include "designer/objectpicture.h"
-#include "document/designdocument.h"
+#include "../designer/designertestsupport.h"
+#include "designer/frmdesign.h"
 #include "document/designfile.h"
-#include "print/printjob.h"
-#include "print/printoptions.h"
-#include "print/printtarget.h"
+#include "print/frmprint.h"
+#include "print/printcommands.h"
 #include "programparts.h"
 #include "shell/appfolder.h"
 #include "shell/fonts.h"
 #include "shell/message.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListView>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace {
@@ -53,6 +54,23 @@ bool allPixels(const QImage &image, QRgb color)
     return !rgb.isNull();
 }
 
+// The file dialogs of "다른 이름으로 저장" and "열기" answer with this file.
+class ChosenFileUi : public DesignFileUi
+{
+public:
+    QString nextFile;
+    QString askFileName(const FileDialogRequest &) override { return nextFile; }
+    bool SelLabel() override { return false; }
+    void setMainCaption(const QString &) override { }
+};
+
+// The PDF file "PDF로 저장" writes.
+QString g_pdfPath;
+QString choosePdf(QWidget *, const QString &)
+{
+    return g_pdfPath;
+}
+
 } // namespace
 
 class TstScanner : public QObject
@@ -67,7 +85,7 @@ private slots:
     void pictureFormats_data();
     void pictureFormats();
     void threePassGivesTheSamePicture();
-    void scanFromTheDialogIsPlacedSavedAndPrinted();
+    void scanThroughTheDesignerIsSavedReopenedAndPrinted();
     void selectSourceChoosesDeviceAndValues();
     void noScanner_data();
     void noScanner();
@@ -81,6 +99,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_config;
+    ChosenFileUi m_fileUi;
 };
 
 void TstScanner::initTestCase()
@@ -94,6 +113,8 @@ void TstScanner::initTestCase()
     setAppFolder(m_dir.path());
     installKoreanFontSubstitutions();
     installProgramParts();
+    setDesignFileUi(&m_fileUi);
+    setPdfPathChooser(&choosePdf);
 }
 
 void TstScanner::init()
@@ -207,75 +228,84 @@ void TstScanner::threePassGivesTheSamePicture()
     QVERIFY(!allPixels(onePass, onePass.pixel(0, 0)));
 }
 
-// "스캐너 / 디지탈 카메라 에서..." in a folder that holds Scaned000 and Scaned001: the
-// picture comes as Scaned002.bmp, chosen and previewed; placed in a picture object it
-// survives the design file and reaches the PDF at its own size.
-void TstScanner::scanFromTheDialogIsPlacedSavedAndPrinted()
+// Insert "그림(&P)..." in the designer, "스캐너 / 디지탈 카메라 에서..." in a folder that
+// holds Scaned000 and Scaned001: the picture comes from test:0 as Scaned002.bmp,
+// chosen and previewed, and becomes the picture object. Saved with "다른 이름으로
+// 저장", the scanned file deleted, the design reopened with "열기" and printed with
+// "인쇄" to "PDF로 저장": the PDF holds the whole scan, from the design file.
+void TstScanner::scanThroughTheDesignerIsSavedReopenedAndPrinted()
 {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        QSKIP("pdfimages (poppler-utils) is not installed");
     configure({{QStringLiteral("test-picture"), QStringLiteral("\"Color pattern\"")}});
     const QString folder = m_dir.filePath(QStringLiteral("스캔"));
     QVERIFY(QDir().mkpath(folder));
     for (const char *name : {"Scaned000.bmp", "Scaned001.bmp"})
         QVERIFY(writeFile(folder + QLatin1Char('/') + QLatin1String(name), "taken"));
-
-    frmImageTool dialog;
-    dialog.load(0, folder, true);
-    dialog.show();
-    QCOMPARE(dialog.currentFolder(), folder);
-    MessageSink sink;
-    dialog.cmdScan->click();
-    QCOMPARE(sink.count(), 0);
     const QString scanned = folder + QStringLiteral("/Scaned002.bmp");
-    QVERIFY(QFile::exists(scanned));
-    QTRY_COMPARE(dialog.currentFileName(), QStringLiteral("Scaned002.bmp"));
-    QVERIFY(dialog.previewHasPicture());
-    dialog.cmdOK->click();
-    QCOMPARE(dialog.source(), QStringLiteral("File"));
-    QCOMPARE(dialog.picPath(), scanned);
 
-    DesignDocument design;
-    design.Sheet.이름 = QStringLiteral("스캔 시험");
-    design.Sheet.PageWidth = 100;
-    design.Sheet.PageHeight = 80;
-    design.Sheet.Cols = 1;
-    design.Sheet.Rows = 1;
-    design.Sheet.Width = 90;
-    design.Sheet.Height = 70;
-    LabelObject object;
-    object.setType(ObjectType::Picture);
-    object.Left = 200;
-    object.Top = 200;
-    object.Width = 2000;
-    object.Height = 2500;
-    object.Cont = dialog.picPath();
-    object.Tag = dialog.isStretch();
-    QString error;
-    QVERIFY2(LoadObjectPicture(object, dialog.source(), &error), qPrintable(error));
-    design.Objects << object;
+    std::unique_ptr<frmDesign> w(newTestDesigner());
+    showDesign(w.get(), sheet(90, 70), {});
+    QVERIFY(w->mnu_Obj[2]->isEnabled());
+    MessageSink sink;
+    QImage scan;
+    auto placed = whenModal<frmImageTool>([&](frmImageTool *d) {
+        QVERIFY(d->setFolder(folder));
+        d->cmdScan->click();
+        QVERIFY(QFile::exists(scanned));
+        scan = QImage(scanned);
+        QTRY_COMPARE(d->currentFileName(), QStringLiteral("Scaned002.bmp"));
+        QVERIFY(d->previewHasPicture());
+        d->optShape[2]->setChecked(true);
+        d->cmdOK->click();
+    });
+    w->mnu_Obj[2]->trigger();
+    QVERIFY(placed->seen);
+    QCOMPARE(sink.count(), 0);
+    QCOMPARE(scan.size(), SmallScan);
+    QVERIFY(!allPixels(scan, scan.pixel(0, 0)));
+    QCOMPARE(TheDesign().Objects.size(), 1);
+    QCOMPARE(TheDesign().Objects[0].Cont, scanned);
+    QCOMPARE(int(TheDesign().Objects[0].Tag), 2);
+    QCOMPARE(TheDesign().Objects[0].Pic.image().convertToFormat(QImage::Format_RGB32),
+        scan.convertToFormat(QImage::Format_RGB32));
 
     const QString ald = m_dir.filePath(QStringLiteral("스캔.ald"));
-    DbError dbError;
-    bool created = false;
-    QVERIFY2(WriteDesignFile(design, ald, &created, &dbError), qPrintable(dbError.description));
-    DesignDocument reopened;
-    QVERIFY2(ReadDesignFile(ald, &reopened, &dbError), qPrintable(dbError.description));
-    QCOMPARE(reopened.Objects.size(), 1);
-    const QImage back = reopened.Objects[0].Pic.image().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(back, QImage(scanned).convertToFormat(QImage::Format_RGB32));
+    m_fileUi.nextFile = ald;
+    w->mnuSaveAs->trigger();
+    QVERIFY(QFileInfo::exists(ald));
+    QVERIFY(!TheDesign().Modified);
+    QVERIFY(QFile::remove(scanned));
 
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-        QSKIP("pdfimages (poppler-utils) is not installed");
+    TheDesign().Objects.clear();
+    w->SetDesign();
+    w->mnuOpen->trigger();
+    QCOMPARE(sink.count(), 0);
+    QCOMPARE(TheDesign().Objects.size(), 1);
+    QCOMPARE(TheDesign().Objects[0].Pic.image().convertToFormat(QImage::Format_RGB32),
+        scan.convertToFormat(QImage::Format_RGB32));
+
     const QString pdf = m_dir.filePath(QStringLiteral("스캔.pdf"));
-    PdfPrintTarget target(pdf);
-    PrintOptions options;
-    QVERIFY(RunPrintJob(target, true, reopened, options).ok());
+    g_pdfPath = pdf;
+    auto printed = whenModal<frmPrint>([](frmPrint *d) {
+        const int pdfEntry = d->cboPrinter->count() - 1;
+        QCOMPARE(d->cboPrinter->itemText(pdfEntry), QStringLiteral("PDF로 저장"));
+        d->cboPrinter->setCurrentIndex(pdfEntry);
+        emit d->cboPrinter->activated(pdfEntry);
+        d->cmdPrint->click();
+    });
+    w->mnuPrint->trigger();
+    QVERIFY(printed->seen);
+    QVERIFY(QFileInfo::exists(pdf));
     QProcess list;
     list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     QVERIFY(list.waitForFinished(30000));
     const QString images = QString::fromUtf8(list.readAllStandardOutput());
-    // page num type width height ...: the whole scan, not a copy made for a screen.
+    // page num type width height ...: the whole scan on every label, not a copy made
+    // for a screen.
     QVERIFY2(images.contains(QRegularExpression(QStringLiteral("\\n\\s*1\\s+\\d+\\s+image\\s+157\\s+196\\s"))),
         qPrintable(images));
+    TheDesign().Modified = false;
 }
 
 void TstScanner::selectSourceChoosesDeviceAndValues()

@@ -5,6 +5,7 @@
 #include "document/engine/database.h"
 #include "document/engine/foreignsource.h"
 #include "document/engine/jetreader.h"
+#include "document/engine/mdbguard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,6 +185,9 @@ private slots:
     void damagedLongValue_data();
     void damagedLongValue();
     void everyPageDamaged();
+    void propertyBlocks_data();
+    void propertyBlocks();
+    void damagedPropertyBlock();
 
 private:
     QString fixture(const QString &key) const { return m_paths.value(key); }
@@ -734,6 +738,58 @@ void TestJetReader::everyPageDamaged()
         }
     }
     QVERIFY(failures > 0); // the catalogue page at least
+}
+
+// The property blocks of the catalogue ("KKD"): a block is read only when each of its
+// lengths stays inside it and moves the reading on.
+void TestJetReader::propertyBlocks_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<bool>("fits");
+    auto le16 = [](int v) { return QByteArray(1, char(v & 0xff)) + QByteArray(1, char((v >> 8) & 0xff)); };
+    auto le32 = [&](int v) { return le16(v & 0xffff) + le16(v >> 16); };
+    // The names: "Format".
+    const QByteArray names = le16(6) + "Format";
+    const QByteArray namesRecord = le32(6 + int(names.size())) + le16(0x80) + names;
+    // One object's properties: a header naming no object, one entry of 8 + 2 bytes.
+    auto properties = [&](int entryLength) {
+        const QByteArray entry = le16(entryLength) + QByteArray(1, 0) + QByteArray(1, 10) + le16(0) + le16(2) + "ab";
+        const QByteArray data = le32(0) + le16(0) + entry;
+        return le32(6 + int(data.size())) + le16(0x00) + data;
+    };
+    const QByteArray head("KKD\0", 4);
+    QTest::newRow("names and one property") << head + namesRecord + properties(10) << true;
+    QTest::newRow("only the head") << head << true;
+    QTest::newRow("property of length 0") << head + namesRecord + properties(0) << false;
+    QTest::newRow("property longer than its block") << head + namesRecord + properties(200) << false;
+    QTest::newRow("record of length 0") << head + le32(0) + le16(0x80) << false;
+    QTest::newRow("record past the end") << head + le32(4000) + le16(0x80) + names << false;
+    QTest::newRow("name past its record") << head + le32(6 + 2) + le16(0x80) + le16(50) << false;
+    QTest::newRow("no head") << QByteArray("KK") << false;
+}
+
+void TestJetReader::propertyBlocks()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(bool, fits);
+    QCOMPARE(JetPropertiesFit(reinterpret_cast<const unsigned char *>(block.constData()), size_t(block.size())),
+        fits);
+}
+
+// A property block whose entry says it is 0 bytes long made mdbtools read the same
+// property for ever while its memory grew. The file opens now (without the table's
+// properties, which the reader does not use) or fails as a damaged file.
+void TestJetReader::damagedPropertyBlock()
+{
+    QFile source(fixture(QStringLiteral("mdb/testV1997.mdb")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray data = source.readAll();
+    QCOMPARE(data.size(), 118784);
+    // A catalogue row's flags and a property entry's length, as a fuzzer found them.
+    data[4225] = 1;
+    data[97642] = 0;
+    const int number = readEverything(writeCopy(QStringLiteral("properties.mdb"), data));
+    QVERIFY2(number == 0 || isDamageError(number), qPrintable(QString::number(number)));
 }
 
 QTEST_GUILESS_MAIN(TestJetReader)

@@ -3,7 +3,7 @@
 // record counts and values the fixtures' README gives; code pages chosen from the bytes;
 // edits written back (or refused) without leaving a half-written file, also on a full disk.
 #include "../common/smallfilesystem.h"
-
+#include "common/limits.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listtext.h"
@@ -167,6 +167,8 @@ private slots:
     void compoundFileChains();
     void damagedFiles_data();
     void damagedFiles();
+    void tablesWiderThanAnyList_data();
+    void tablesWiderThanAnyList();
     void paradoxHeaderChecks();
 
 private:
@@ -1165,6 +1167,70 @@ void tst_ListReaders::damagedFiles()
             QCOMPARE(p.error.number, int(DbErr::ExternalFormat));
         }
     }
+}
+
+// A table wider than the engine holds is refused with its own error (3190), before
+// the reader builds anything of its size: a cell far to the right of a worksheet once
+// made the Excel reader lay out every empty cell between (gigabytes), and an HTML cell
+// spanning a thousand columns counted each of them.
+void tst_ListReaders::tablesWiderThanAnyList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<int>("error"); // 0: the table opens
+    auto csv = [](int columns) {
+        QStringList names;
+        for (int i = 0; i < columns; ++i)
+            names << QStringLiteral("필드%1").arg(i);
+        return (names.join(QLatin1Char(',')) + QStringLiteral("\r\n") + names.join(QLatin1Char(','))).toUtf8();
+    };
+    const QString text = QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True");
+    QTest::newRow("text of 1001 fields") << "wide.csv" << csv(Limits::MaxFields + 1) << text
+                                         << int(DbErr::TooManyFields);
+    QTest::newRow("text of 1000 fields") << "wide.csv" << csv(Limits::MaxFields) << text << 0;
+    // A worksheet (BIFF2, as old spreadsheet programs saved one) with a name at A1 and
+    // a value in column 16001.
+    auto label = [](int row, int column, char c) {
+        QByteArray r("\x04\x00\x09\x00", 4);
+        r += char(row & 0xff);
+        r += char(row >> 8);
+        r += char(column & 0xff);
+        r += char(column >> 8);
+        r += QByteArray(3, '\0');
+        r += char(1);
+        r += c;
+        return r;
+    };
+    const QByteArray sheet = QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8) + label(0, 0, 'a')
+        + label(1, 16000, 'b') + QByteArray("\x0a\x00\x00\x00", 4);
+    QTest::newRow("worksheet with a far column") << "Sheet1.xls" << sheet << "Excel 5.0;HDR =True;"
+                                                 << int(DbErr::TooManyFields);
+    QTest::newRow("HTML cells spanning 3000 columns")
+        << "wide.html"
+        << QByteArray("<table><tr><td colspan=1000>a</td><td colspan=1000>b</td><td colspan=1000>c</td></tr>"
+                      "<tr><td>1</td></tr></table>")
+        << "HTML Import;" << int(DbErr::TooManyFields);
+}
+
+void tst_ListReaders::tablesWiderThanAnyList()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, connect);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(writeAll(path, bytes));
+    Opened o = openList(path, connect, QStringLiteral("Sheet1"));
+    if (error == 0) {
+        QVERIFY2(o.rs, qPrintable(o.error.description));
+        QCOMPARE(o.rs->fieldCount(), Limits::MaxFields);
+        return;
+    }
+    QVERIFY(!o.rs);
+    QCOMPARE(o.error.number, error);
+    QVERIFY2(o.error.description.contains(QString::number(Limits::MaxFields)), qPrintable(o.error.description));
 }
 
 // Header values that would send pxlib round a block chain forever are refused first.

@@ -325,6 +325,11 @@ private slots:
             << QStringList {"--range", "40-50"} << 1 << "인쇄할 대상 데이타가 없습니다.";
         QTest::newRow("unknown option") << QStringList {"--colour"} << 2 << "알 수 없는 인자입니다";
         QTest::newRow("start beyond the sheet") << QStringList {"--start", "25"} << 2 << "--start";
+        // A4 at 2400 dpi is 557 million pixels.
+        QTest::newRow("picture beyond the pixel limit")
+            << QStringList {"--page", "1", "-o", "x.png", "--dpi", "2400"} << 1 << "출력할 그림이 너무 큽니다";
+        QTest::newRow("margins beyond any sheet")
+            << QStringList {"--margins", "0,1e300,0,0"} << 2 << "--margins";
     }
 
     void failures()
@@ -484,6 +489,59 @@ private slots:
             if (expected.contains(w.text))
                 names << w.text;
         QCOMPARE(names, expected);
+    }
+
+    // Pictures named by a list field that cannot be drawn (a file of gigabytes, a file
+    // that is no picture): the job prints every label, and says once, after the job,
+    // which records lack their picture.
+    void pictureProblemsAreTold()
+    {
+        const QString huge = m_dir.filePath(QStringLiteral("huge.png"));
+        {
+            QFile f(huge); // sparse: no room taken on the disk
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(8192) * 1024 * 1024));
+        }
+        const QString good = m_dir.filePath(QStringLiteral("good.png"));
+        QImage red(20, 20, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(good));
+        const QString csv = m_dir.filePath(QStringLiteral("pictures.csv"));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(("사진,이름\n" + good + ",하나\n" + huge + ",둘\n" + csv + ",셋\n").toUtf8());
+        }
+        DesignDocument d;
+        d.Sheet.PageWidth = 210;
+        d.Sheet.PageHeight = 297;
+        d.Sheet.Cols = 2;
+        d.Sheet.Rows = 5;
+        d.Sheet.Width = 90;
+        d.Sheet.Height = 50;
+        LabelObject photo;
+        photo.setType(ObjectType::Picture);
+        photo.Left = 100;
+        photo.Top = 100;
+        photo.Width = 1440;
+        photo.Height = 1440;
+        photo.Tag2 = 2;
+        photo.Cont = QStringLiteral("사진");
+        d.Objects << photo;
+        const QString design = m_dir.filePath(QStringLiteral("pictures.ald"));
+        bool created = false;
+        DbError e;
+        QVERIFY2(WriteDesignFile(d, design, &created, &e), qPrintable(e.description));
+
+        const QString pdf = next("pdf");
+        const Run r = run({design, QStringLiteral("-o"), pdf, QStringLiteral("--list"), csv});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("pages: 1 labels: 3"));
+        QCOMPARE(r.err.count(QStringLiteral("다음 라벨의 그림은 인쇄하지 못했습니다.")), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("레코드 2: 그림이 너무 큽니다: 8192 MB")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("레코드 3: 잘못된 그림입니다.")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("레코드 1")));
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     // A real printer: a CUPS queue writing PDFs (cups-pdf). The page that comes out has

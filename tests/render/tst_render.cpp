@@ -2,10 +2,12 @@
 // rotation), shapes, pictures, the label face and the Korean fonts, rendered into
 // images at screen and printer resolutions and measured by their painted pixels.
 #include "../common/metafilefixtures.h"
+#include "common/limits.h"
 #include "document/designdocument.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "document/scalevalues.h"
+#include "render/fieldmerge.h"
 #include "render/objectdrawing.h"
 #include "render/renderstate.h"
 #include "render/textlayout.h"
@@ -471,8 +473,85 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(ParseTextRuns(cont, runs), 0);
-        QCOMPARE(runs[0].RunText.size(), 400000);
+        QCOMPARE(runs[0].RunText.size(), Limits::MaxLabelTextChars);
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // What placeholders put on a label is bounded, however long the list value or the
+    // serial number, so the layout's work stays in proportion to what a label can show;
+    // font runs past the most a text is drawn with go on in the last run's font.
+    void parseBoundsTheText_data()
+    {
+        QTest::addColumn<QString>("cont");
+        QTest::addColumn<qsizetype>("characters");
+        QTest::addColumn<int>("lastRun");
+        const QString head = QStringLiteral("0{&굴림,10,bius,0}");
+        QTest::newRow("serial of 2147483647 digits")
+            << head + "{$1,,1,,1,2147483647}" << qsizetype(Limits::MaxSerialLength) << 0;
+        QTest::newRow("serial with prefix and suffix")
+            << head + "{$2,A,1,B,1,10000000}" << qsizetype(Limits::MaxSerialLength + 2) << 0;
+        QTest::newRow("many long serials") << head + QStringLiteral("{$2,,1,,1,30000}").repeated(10)
+                                           << Limits::MaxLabelTextChars << 0;
+        QTest::newRow("long field value") << head + "{#메모}" << Limits::MaxLabelTextChars << 0;
+        QString runs = head;
+        for (int i = 0; i < Limits::MaxTextRuns + 100; ++i)
+            runs += QStringLiteral("{&굴림,%1,bius,0}가").arg(8 + i % 10);
+        QTest::newRow("more runs than drawn")
+            << runs << qsizetype(Limits::MaxTextRuns + 100) << int(Limits::MaxTextRuns - 1);
+    }
+    void parseBoundsTheText()
+    {
+        QFETCH(QString, cont);
+        QFETCH(qsizetype, characters);
+        QFETCH(int, lastRun);
+        class LongValues : public MergeSource
+        {
+        public:
+            QString FieldText(const QString &) const override { return QString(1000000, QLatin1Char('x')); }
+            QString SerialText(const QString &definition) const override { return SerialValue(definition, 0); }
+        } values;
+        setMergeSource(&values);
+        QList<TextRun> runs;
+        const int last = ParseTextRuns(cont, runs);
+        setMergeSource(nullptr);
+        QCOMPARE(last, lastRun);
+        qsizetype total = 0;
+        for (const TextRun &run : runs)
+            total += run.RunText.size();
+        QCOMPARE(total, characters);
+        // The last run read keeps its character and takes those of the 101 headers
+        // that are not read (the first header of the content is a run of its own).
+        if (runs.size() == Limits::MaxTextRuns)
+            QCOMPARE(runs.last().RunText.size(), qsizetype(1 + 101));
+    }
+
+    // The texts of one label share one budget: a design of thousands of objects, each
+    // with a serial number of 32,767 digits, puts no more on a label than one text may.
+    void labelTextsShareOneBudget()
+    {
+        const QString cont = QStringLiteral("0{&굴림,8,bius,0}{$2,,1,,1,30000}");
+        class Serials : public MergeSource
+        {
+        public:
+            QString SerialText(const QString &definition) const override { return SerialValue(definition, 0); }
+        } serials;
+        setMergeSource(&serials);
+        QList<TextRun> runs;
+        QList<qsizetype> shown;
+        {
+            const LabelTextBudget budget;
+            for (int i = 0; i < 4; ++i) {
+                ParseTextRuns(cont, runs);
+                shown << (runs.isEmpty() ? 0 : runs[0].RunText.size());
+            }
+            QCOMPARE(*LabelTextBudget::current(), qsizetype(0));
+        }
+        QCOMPARE(shown, (QList<qsizetype> {30000, 30000, Limits::MaxLabelTextChars - 60000, 0}));
+        // Outside a label each text has the whole budget again.
+        QVERIFY(!LabelTextBudget::current());
+        ParseTextRuns(cont, runs);
+        setMergeSource(nullptr);
+        QCOMPARE(runs[0].RunText.size(), qsizetype(30000));
     }
 
     // ---- Korean fonts ----------------------------------------------------------------
@@ -1388,6 +1467,74 @@ private slots:
         LabelObject noField = fromData;
         noField.Cont = QStringLiteral("없는필드");
         QVERIFY(blank(renderOne(noField, 96, QSize(130, 130))));
+    }
+
+    // A picture field that names a file larger than the program reads, a file that is
+    // no picture, or binary data that is none: the place is crossed out on the screen
+    // and in the preview, empty on paper, and the problem is noted for the job to tell.
+    // A file of any size costs nothing: its size is known before it is read.
+    void pictureFieldProblems_data()
+    {
+        QTest::addColumn<int>("source"); // Tag2: 1 binary data, 2 a file path
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("file larger than the limit") << 2 << QStringLiteral("그림이 너무 큽니다: 8192 MB");
+        QTest::newRow("file that is no picture") << 2 << QStringLiteral("잘못된 그림입니다.");
+        QTest::newRow("data that is no picture") << 1 << QStringLiteral("잘못된 그림입니다.");
+    }
+    void pictureFieldProblems()
+    {
+        QFETCH(int, source);
+        QFETCH(QString, problem);
+        StateGuard guard;
+        const QString huge = m_dir.filePath("huge.png");
+        {
+            // Sparse: eight gigabytes that take no room on the disk.
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(8192) * 1024 * 1024));
+        }
+        const QString notPicture = m_dir.filePath("not-a-picture.png");
+        {
+            QFile f(notPicture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("이것은 그림이 아닙니다");
+        }
+        const QString dbPath = m_dir.filePath(QStringLiteral("problems-%1.adb").arg(QTest::currentDataTag()));
+        QFile::remove(dbPath);
+        auto db = Database::create(dbPath, QStringLiteral(";LANGID=0x0412;CP=949;COUNTRY=0"));
+        TableDef table;
+        table.name = QStringLiteral("DATA1");
+        FieldDef field;
+        field.name = QStringLiteral("그림");
+        field.type = source == 1 ? FieldType::LongBinary : FieldType::Text;
+        table.fields = {field};
+        QVERIFY(db->createTable(table));
+        auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Dynaset);
+        QVERIFY(rs->addNew());
+        const bool tooLarge = problem.startsWith(QStringLiteral("그림이 너무 큽니다"));
+        QVERIFY(rs->setValue(field.name,
+            source == 1 ? QVariant(QByteArray("no picture at all")) : QVariant(tooLarge ? huge : notPicture)));
+        QVERIFY(rs->update());
+        QVERIFY(rs->requery());
+        QVERIFY(rs->moveFirst());
+
+        LabelObject object = pictureObject(LabelPicture(), 150, 150, 1500, 1500, 0);
+        object.Tag2 = source;
+        object.Cont = field.name;
+        RecordSource records;
+        records.record = rs.get();
+        setMergeSource(&records);
+        takeDrawingProblems();
+
+        renderState().MergeMode = true; // the preview's page
+        QVERIFY(!box(renderOne(object, 96, QSize(130, 130)), isRed).isNull());
+        QStringList noted = takeDrawingProblems();
+        QCOMPARE(noted.size(), 1);
+        QVERIFY2(noted.first().startsWith(problem), qPrintable(noted.first()));
+
+        renderState().PrinterMode = true; // paper
+        QVERIFY(blank(renderOne(object, 600, QSize(800, 800))));
+        QCOMPARE(takeDrawingProblems().size(), 1);
     }
 
     // ---- label face and disc guides --------------------------------------------------

@@ -6,6 +6,7 @@
 // printer, or one page as the preview shows it to a PNG. Prints "pages: P labels: L"
 // and exits 0 on success; on failure the program's message and a non-zero exit code
 // (1 the job failed or was declined, 2 wrong arguments).
+#include "common/limits.h"
 #include "common/wholefile.h"
 #include "document/designdocument.h"
 #include "document/designfile.h"
@@ -34,6 +35,7 @@
 #include <QPrinter>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdlib>
 #include <malloc.h>
 #include <optional>
@@ -217,8 +219,10 @@ int main(int argc, char **argv)
         const QStringList parts = marginsText.split(QLatin1Char(','));
         bool allOk = parts.size() == 4;
         double v[4] = {0, 0, 0, 0};
-        for (int k = 0; allOk && k < 4; ++k)
+        for (int k = 0; allOk && k < 4; ++k) {
             v[k] = parts.at(k).trimmed().toDouble(&allOk);
+            allOk = allOk && std::fabs(v[k]) <= Limits::MaxSheetMm;
+        }
         if (!allOk)
             return usage(QStringLiteral("--margins 는 위,왼쪽,아래,오른쪽 네 수입니다 (mm)."));
         margins = PrintMargins {v[0], v[1], v[2], v[3]};
@@ -315,6 +319,10 @@ int main(int argc, char **argv)
         }
         QImage picture;
         result = RenderPreviewPage(&picture, TheDesign(), options, *page, 1.0, dpi ? *dpi : 96);
+        // The page picture marks a picture it could not draw; a script learns it here.
+        if (result.pictureProblemCount > 0)
+            printError(PrintText::pictureProblems(
+                result.pictureProblems, result.pictureProblemCount - result.pictureProblems.size()));
         if (result.ok()) {
             WholeFile file(output);
             const bool saved = file.open() && picture.save(&file, "PNG") && file.commit();

@@ -51,6 +51,8 @@ QString DbError::standardText(int number)
     case DbErr::FieldNotUpdatable: return QStringLiteral("'%1' 필드는 고칠 수 없습니다.");
     case DbErr::RecordDeleted: return QStringLiteral("삭제된 레코드입니다.");
     case DbErr::NoInstallableIsam: return QStringLiteral("이 파일 형식을 읽는 드라이버(ISAM)를 찾을 수 없습니다.");
+    case DbErr::TooLarge: return QStringLiteral("파일이 너무 커서 읽을 수 없습니다. %1");
+    case DbErr::TooManyFields: return QStringLiteral("정의한 필드가 너무 많습니다. %1");
     case DbErr::FieldExists: return QStringLiteral("같은 필드를 두 번 정의할 수 없습니다. %1");
     case DbErr::DatabaseExists: return QStringLiteral("데이타베이스가 이미 있습니다.");
     case DbErr::OperationNotSupported: return QStringLiteral("이 종류의 개체에서는 할 수 없는 작업입니다.");

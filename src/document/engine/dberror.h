@@ -33,6 +33,8 @@ enum : int {
     InvalidArgument = 3001,
     FieldNotUpdatable = 3164,
     TableExists = 3010,
+    TooLarge = 3183,
+    TooManyFields = 3190,
     FieldExists = 3191,
     ExternalFormat = 3274,
     ExternalDriver = 3275,

@@ -183,11 +183,11 @@ QList<Token> tokenize(const QString &src)
             // "]]" inside the brackets is one "]" of the name (see bracketName).
             QString name;
             qsizetype j = i + 1;
-            for (;; ++j) {
+            while (true) {
                 j = src.indexOf(u']', j);
                 if (j < 0 || j + 1 >= n || src.at(j + 1) != u']')
                     break;
-                ++j;
+                j += 2; // past the doubled bracket
             }
             if (j < 0) {
                 bad(i, n);
