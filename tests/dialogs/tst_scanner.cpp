@@ -30,6 +30,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 const QString SystemTestConf = QStringLiteral("/etc/sane.d/test.conf");
@@ -52,6 +55,24 @@ bool allPixels(const QImage &image, QRgb color)
             if ((rgb.pixel(x, y) & 0xFFFFFF) != (color & 0xFFFFFF))
                 return false;
     return !rgb.isNull();
+}
+
+// The scanner helpers this process has started and that still run.
+QList<qint64> helperProcesses()
+{
+    QList<qint64> found;
+    const QString self = QStringLiteral("/proc/%1/task").arg(QCoreApplication::applicationPid());
+    for (const QString &task : QDir(self).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(self + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &pid : children.readAll().split(' ')) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+            if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "solbit-scan")
+                found << pid.trimmed().toLongLong();
+        }
+    }
+    return found;
 }
 
 // The file dialogs of "다른 이름으로 저장" and "열기" answer with this file.
@@ -91,6 +112,7 @@ private slots:
     void noScanner();
     void failedScanTellsWhy();
     void cancelStopsTheScan();
+    void crashingDriverCostsOnlyTheHelper();
 
 private:
     // Writes the backend's configuration: test.conf as installed, with values replaced.
@@ -448,6 +470,34 @@ void TstScanner::cancelStopsTheScan()
     ScanOutcome outcome;
     scanOnce(QStringLiteral("after.bmp"), &outcome);
     QCOMPARE(outcome.status, ScanStatus::Ok);
+}
+
+// A driver that dies in the middle of a scan takes only the helper with it: the
+// program tells the user, writes nothing, and the next scan works.
+void TstScanner::crashingDriverCostsOnlyTheHelper()
+{
+    configure({{QStringLiteral("read-limit"), QStringLiteral("true")},
+        {QStringLiteral("read-limit-size"), QStringLiteral("2048")},
+        {QStringLiteral("read-delay"), QStringLiteral("true")},
+        {QStringLiteral("read-delay-duration"), QStringLiteral("50000")}});
+    currentScanSettings().resolution = 300;
+    const QString path = m_dir.filePath(QStringLiteral("crash.bmp"));
+    ScanClient client;
+    client.startScan(currentScanSettings(), path);
+    QTRY_VERIFY_WITH_TIMEOUT(client.percent() >= 1, 20000);
+    const QList<qint64> helpers = helperProcesses();
+    QCOMPARE(helpers.size(), 1);
+    QCOMPARE(::kill(pid_t(helpers.first()), SIGKILL), 0);
+    const ScanOutcome outcome = client.waitForFinished();
+    QCOMPARE(outcome.status, ScanStatus::Failed);
+    QCOMPARE(outcome.message, QStringLiteral("스캔하지 못했습니다.\n스캐너 드라이버가 비정상적으로 끝났습니다."));
+    QVERIFY(!QFile::exists(path));
+
+    configure({});
+    currentScanSettings().resolution = 50;
+    ScanOutcome next;
+    scanOnce(QStringLiteral("after-crash.bmp"), &next);
+    QCOMPARE(next.status, ScanStatus::Ok);
 }
 
 SOLBIT_ISOLATED_TEST_MAIN(TstScanner)
