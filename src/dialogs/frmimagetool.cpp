@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
@@ -237,6 +238,19 @@ frmImageTool::frmImageTool(QWidget *parent) : QDialog(parent)
         if (within(m_folder, cleanFolder(path)))
             revealFolder();
     });
+    // Rows that arrive (or are sorted) above the current folder push it down: keep it
+    // in view until the user takes the tree over.
+    auto follow = [this] {
+        if (m_followFolder)
+            QTimer::singleShot(0, dirFolder, [this] {
+                if (m_followFolder && dirFolder->currentIndex().isValid())
+                    dirFolder->scrollTo(dirFolder->currentIndex(), QAbstractItemView::PositionAtCenter);
+            });
+    };
+    connect(m_folders, &QAbstractItemModel::rowsInserted, this, follow);
+    connect(m_folders, &QAbstractItemModel::layoutChanged, this, follow);
+    connect(dirFolder->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followFolder = false; });
+    connect(dirFolder, &QTreeView::pressed, this, [this] { m_followFolder = false; });
     connect(optLink[1], &QRadioButton::toggled, cboField, &QWidget::setEnabled);
     connect(cmdOK, &QPushButton::clicked, this, &frmImageTool::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmImageTool::cmdCancel_Click);

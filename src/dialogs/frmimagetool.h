@@ -91,6 +91,9 @@ private:
     PreviewPlacement m_placement;
     bool m_previewShown = false; // a file was chosen (loadable or not)
     bool m_moving = false;
+    // The folder tree keeps the current folder in view while its rows arrive, until the
+    // user scrolls or clicks it.
+    bool m_followFolder = true;
 
     QString m_source;
     QString m_picPath;
