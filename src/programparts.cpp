@@ -8,6 +8,7 @@
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
+#include "listmanager/frmdatainput.h"
 #include "print/printcommands.h"
 #include "render/barcodedrawing.h"
 
@@ -17,6 +18,7 @@ void installProgramParts()
     installBarcodeDrawer();
     installListMerge();
     installListSourceDialogs();
+    installListManager();
     installDesigner();
     installPrintWindows();
     installTextPropertyDialog();

@@ -1,0 +1,107 @@
+#include "listmanager/recordgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+RecordGrid::RecordGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    // Every row has the height of one line: the view then never measures rows, which
+    // keeps a list of 100,000 records as quick as one of ten.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(120);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+QWidget *RecordGrid::cellEditor() const
+{
+    if (state() != QAbstractItemView::EditingState)
+        return nullptr;
+    // Editors are children of the viewport; the open one is the visible one.
+    for (QWidget *w : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void RecordGrid::commitEditor()
+{
+    if (QWidget *editor = cellEditor()) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool RecordGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // Only a trigger that would open an editor asks; moving the cursor does not.
+    if (trigger != QAbstractItemView::NoEditTriggers && trigger != QAbstractItemView::CurrentChanged
+        && (editTriggers() & trigger) && index.isValid() && (model()->flags(index) & Qt::ItemIsEditable)
+        && state() != QAbstractItemView::EditingState && mayEdit && !mayEdit())
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void RecordGrid::moveToNextColumn()
+{
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && at.column() + 1 < model()->columnCount())
+        setCurrentIndex(model()->index(at.row(), at.column() + 1));
+}
+
+void RecordGrid::moveToNextRow()
+{
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && at.row() + 1 < model()->rowCount())
+        setCurrentIndex(model()->index(at.row() + 1, at.column()));
+}
+
+bool RecordGrid::event(QEvent *event)
+{
+    // Tab belongs to the grid, not to the focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            moveToNextColumn();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
+        moveToNextRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RecordGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // The delegate ends an edit with Tab (next item) or Enter (submit): the grid moves
+    // one column or one row instead of opening the next editor.
+    switch (hint) {
+    case QAbstractItemDelegate::EditNextItem:
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        moveToNextColumn();
+        return;
+    case QAbstractItemDelegate::SubmitModelCache:
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        moveToNextRow();
+        return;
+    default:
+        QTableView::closeEditor(editor, hint);
+    }
+}
