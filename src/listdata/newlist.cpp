@@ -23,7 +23,7 @@ NewListFields::Added NewListFields::add(const QString &typed, int type)
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return Added::Nothing;
-    if (name == QLatin1String("일련번호") || name == QLatin1String("인쇄선택")) {
+    if (name == QStringLiteral("일련번호") || name == QStringLiteral("인쇄선택")) {
         showMessage(MessageIcon::Critical, QString(),
             name + QStringLiteral("는(은) 내부에서 사용하는 필드명입니다.") + QStringLiteral("\r\n")
                 + QStringLiteral("다른 필드 이름을 입력하세요"));

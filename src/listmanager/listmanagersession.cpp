@@ -766,6 +766,9 @@ bool ListManagerSession::setAllPrintSelection(bool selected)
         return false;
     if (!source().setAllSelected(selected))
         return false;
+    // The current record is read again: the statement changed it under the record set.
+    if (m_records->hasCurrent())
+        m_records->setAbsolutePosition(m_records->absolutePosition());
     emit valuesChanged();
     emit currentChanged();
     return true;
