@@ -176,5 +176,7 @@ void installNewListDialogs()
             return QString();
         return dialog.selectedFiles().constFirst();
     };
-    newListUi().CreateDB = [] { return CreateDB(ActiveMainWindow()); };
+    newListUi().CreateDB = [] {
+        return CreateDB(ActiveMainWindow());
+    };
 }

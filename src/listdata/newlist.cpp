@@ -1,6 +1,7 @@
 #include "listdata/newlist.h"
 
 #include "designer/helptext.h"
+#include "document/designdocument.h"
 #include "listdata/listlinks.h"
 #include "shell/appfolder.h"
 #include "shell/message.h"
@@ -113,6 +114,7 @@ void wlNewDataList()
     }
     ls.DataFilter.clear();
     ls.DataUsed = true;
+    TheDesign().ListLink = ls.currentLink(); // the design is linked to the new list
     if (ListManagerLink *manager = listManagerLink()) {
         if (manager->isListManagerLoaded())
             manager->setFormView();

@@ -95,8 +95,8 @@ frmDataInput::frmDataInput(QWidget *parent) : QMainWindow(parent)
     bindRecordControls();
     connect(&m_session, &ListManagerSession::listReplaced, this, [this] {
         const ListSource &ls = ListSource::instance();
-        setWindowTitle(QStringLiteral("목록 관리") + QStringLiteral(" - ") + ls.DataDBPath + QStringLiteral(" | ")
-            + ls.DataTblName);
+        setWindowTitle(QStringLiteral("목록 관리") + QStringLiteral(" - ") + ls.DataDBPath
+            + QStringLiteral(" | ") + ls.DataTblName);
         m_readOnly = !m_session.canEdit();
         lblReadOnly->setVisible(m_readOnly);
         for (QLineEdit *box : std::as_const(formBoxes))
@@ -139,7 +139,8 @@ void frmDataInput::createFrame()
         return b;
     };
     Data1First = arrow(QStringLiteral("Data1First"), QStringLiteral("|◀"), QStringLiteral("처음 레코드"));
-    Data1Previous = arrow(QStringLiteral("Data1Previous"), QStringLiteral("◀"), QStringLiteral("이전 레코드"));
+    Data1Previous
+        = arrow(QStringLiteral("Data1Previous"), QStringLiteral("◀"), QStringLiteral("이전 레코드"));
     Data1Caption = new QLabel(bar);
     Data1Caption->setObjectName(QStringLiteral("Data1Caption"));
     Data1Caption->setAlignment(Qt::AlignCenter);
@@ -199,7 +200,8 @@ void frmDataInput::createFrame()
     cmdDelField = button(QStringLiteral("cmdDelField"), QStringLiteral("필드삭제"));
     cmdListPrint = button(QStringLiteral("cmdListPrint"), QStringLiteral("리스트 인쇄(&P)"));
     cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("종료(&X)"));
-    for (QPushButton *b : {cmdSelect, cmdAllPrint, cmdAllCancel, cmdAddField, cmdDelField, cmdListPrint, cmdExit})
+    for (QPushButton *b :
+        {cmdSelect, cmdAllPrint, cmdAllCancel, cmdAddField, cmdDelField, cmdListPrint, cmdExit})
         v->addWidget(b);
     // Find, record selection and list printing are windows of their own that this
     // build does not have yet.
@@ -243,9 +245,10 @@ QWidget *frmDataInput::createBottomStrip()
     lblZip->setAutoDefault(false);
     lblZip->setMinimumWidth(80);
     lblZip->setStyleSheet(QStringLiteral("text-align: left; color: #000080; font-weight: bold;"));
-    auto *note = new QLabel(QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 "
-                                           "우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다."),
-        strip);
+    auto *note
+        = new QLabel(QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 "
+                                    "우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다."),
+            strip);
     note->setObjectName(QStringLiteral("lblZipNote"));
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
@@ -281,7 +284,8 @@ void frmDataInput::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuOdbc = entry(mnuFile, QStringLiteral("mnuOdbc"), QStringLiteral("ODBC열기..."));
     mnuFile->addSeparator();
-    mnuExport = entry(mnuFile, QStringLiteral("mnuExport"), QStringLiteral("내보내기(&S)..."), QKeySequence(Qt::Key_F12));
+    mnuExport = entry(
+        mnuFile, QStringLiteral("mnuExport"), QStringLiteral("내보내기(&S)..."), QKeySequence(Qt::Key_F12));
     mnuListPrint = entry(mnuFile, QStringLiteral("mnuListPrint"), QStringLiteral("리스트 인쇄..."),
         QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuFile->addSeparator();
@@ -317,7 +321,8 @@ void frmDataInput::createMenus()
     mnuTools->addSeparator();
     mnuZipBatch = entry(mnuTools, QStringLiteral("mnuZipBatch"), QStringLiteral("우편번호 일괄 입력...(&A)"));
     mnuZipBook = entry(mnuTools, QStringLiteral("mnuZipBook"), QStringLiteral("우편번호부(&B)..."));
-    mnuZipFullWidth = entry(mnuTools, QStringLiteral("mnuZipFullWidth"), QStringLiteral("우편번호를 전각문자..."));
+    mnuZipFullWidth
+        = entry(mnuTools, QStringLiteral("mnuZipFullWidth"), QStringLiteral("우편번호를 전각문자..."));
 
     QMenu *help = bar->addMenu(QStringLiteral("도움말(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -412,7 +417,8 @@ bool frmDataInput::Form_Unload()
         // Another list took this one's place: what was typed has nowhere to go.
         if (m_session.hasUnsavedInput())
             showMessage(MessageIcon::Warning, QStringLiteral("목록 관리"),
-                QStringLiteral("목록이 바뀌어서 저장하지 못한 입력 내용이 있습니다. 그 내용은 버려졌습니다."));
+                QStringLiteral(
+                    "목록이 바뀌어서 저장하지 못한 입력 내용이 있습니다. 그 내용은 버려졌습니다."));
         m_session.close();
     } else if (!m_session.saveRecord()) {
         if (showMessage(MessageIcon::Question, QStringLiteral("목록 관리"),

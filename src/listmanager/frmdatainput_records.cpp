@@ -82,8 +82,8 @@ void frmDataInput::AddListField()
         return;
     }
     bool ok = false;
-    const QString name = QInputDialog::getText(
-        this, QStringLiteral("필드 추가"), QStringLiteral("추가할 필드 이름을 입력하세요"), QLineEdit::Normal, QString(), &ok);
+    const QString name = QInputDialog::getText(this, QStringLiteral("필드 추가"),
+        QStringLiteral("추가할 필드 이름을 입력하세요"), QLineEdit::Normal, QString(), &ok);
     if (!m_session.addListField(ok ? name : QString()))
         return;
     if (mblnModeBrowse)

@@ -178,7 +178,8 @@ void frmDataInput::BuildDefaultForm()
         box->setProperty("field", fields.at(i));
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
-        connect(box, &QLineEdit::textEdited, this, [this, i](const QString &text) { formBoxEdited(i, text); });
+        connect(
+            box, &QLineEdit::textEdited, this, [this, i](const QString &text) { formBoxEdited(i, text); });
         formLabels << label;
         formBoxes << box;
     }
@@ -192,8 +193,9 @@ void frmDataInput::updateCommands()
 {
     const bool open = m_session.isOpen();
     const bool record = open && (m_session.position() >= 0 || m_session.isNewRecord());
-    for (QWidget *w : std::initializer_list<QWidget *> {cmdNew, cboSort, chkDesc, cmdAddField, cmdDelField,
-             Data1First, Data1Previous, Data1Next, Data1Last, cmdZip, lblZip, chkPrint, cmdAllPrint, cmdAllCancel})
+    for (QWidget *w :
+        std::initializer_list<QWidget *> {cmdNew, cboSort, chkDesc, cmdAddField, cmdDelField, Data1First,
+            Data1Previous, Data1Next, Data1Last, cmdZip, lblZip, chkPrint, cmdAllPrint, cmdAllCancel})
         w->setEnabled(open);
     cmdCopy->setEnabled(record && !m_session.isNewRecord());
     cmdDelete->setEnabled(record);
@@ -227,14 +229,16 @@ void frmDataInput::showRecord()
     const QStringList fields = m_session.formFields();
     for (int i = 0; i < formBoxes.size(); ++i) {
         QLineEdit *box = formBoxes.at(i);
-        const QString text = RecordTableModel::displayText(m_session.value(box->property("field").toString()));
+        const QString text
+            = RecordTableModel::displayText(m_session.value(box->property("field").toString()));
         if (box->text() != text)
             box->setText(text);
     }
     const QString selection = m_session.selectionField();
     chkPrint->setChecked(!selection.isEmpty() && m_session.value(selection).toBool());
     const QString count = m_session.printCountField();
-    const QString countText = count.isEmpty() ? QString() : RecordTableModel::displayText(m_session.value(count));
+    const QString countText
+        = count.isEmpty() ? QString() : RecordTableModel::displayText(m_session.value(count));
     if (txtPrintCount->text() != countText)
         txtPrintCount->setText(countText);
     updPrintCount->setValue(countText.toInt());

@@ -25,7 +25,8 @@ void frmDataInput::ChooseZipField()
     const QStringList labels = m_session.formLabels();
     if (labels.isEmpty())
         return;
-    const int chosen = ListSource::SelectList(labels, false, QStringLiteral("우편번호 필드를 지정합니다."), 0).toInt();
+    const int chosen
+        = ListSource::SelectList(labels, false, QStringLiteral("우편번호 필드를 지정합니다."), 0).toInt();
     setZipFieldByName(labels.value(qBound(0, chosen, int(labels.size()) - 1)));
 }
 
@@ -34,7 +35,7 @@ void frmDataInput::LookUpPostalCode()
     if (!m_session.isOpen())
         return;
     // Where the address is: a form box, the cell being edited, or the current cell.
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = focusWidget();
     QLineEdit *box = nullptr;
     QString field;
     bool cell = false;
@@ -62,8 +63,7 @@ void frmDataInput::LookUpPostalCode()
     }
     const QString zipTarget = m_session.formFields().value(zipRow);
 
-    const QString typed
-        = box ? box->text() : RecordTableModel::displayText(m_session.value(field));
+    const QString typed = box ? box->text() : RecordTableModel::displayText(m_session.value(field));
     wlZipWiz.Find(typed);
     QString entry;
     if (wlZipWiz.ListCount() == 1) {

@@ -140,6 +140,9 @@ bool ListManagerSession::addPrintCountField(QString *failure)
     count.name = kCount;
     count.type = FieldType::Integer;
     count.size = 2;
+    // The records already there print once, as a new record does; without a value they
+    // would print no label at all when the print count is used.
+    count.defaultValue = 1;
     if (!m_db->appendField(m_table, count)) {
         if (failure)
             *failure = m_db->lastError().description;
@@ -314,9 +317,11 @@ QStringList ListManagerSession::sortEntries() const
 
 QString ListManagerSession::sortQuery(int entry, bool descending) const
 {
-    const QString w = source().DataFilter.isEmpty() ? QString() : QStringLiteral("WHERE ") + source().DataFilter;
+    const QString w
+        = source().DataFilter.isEmpty() ? QString() : QStringLiteral("WHERE ") + source().DataFilter;
     const QString d = descending ? QStringLiteral("DESC ") : QStringLiteral("ASC ");
-    const QString from = QStringLiteral("Select * From ") + JetSql::bracketName(m_table) + QStringLiteral(" ") + w;
+    const QString from
+        = QStringLiteral("Select * From ") + JetSql::bracketName(m_table) + QStringLiteral(" ") + w;
     if (entry <= 0) {
         if (m_dbType == 0)
             return from + QStringLiteral(" ORDER BY ") + JetSql::bracketName(kSerial) + d;
@@ -723,8 +728,8 @@ bool ListManagerSession::deleteRecord()
         return false;
     if (!isNewRecord() && (!m_records->hasCurrent() || !ensureEditable()))
         return false;
-    if (showMessage(MessageIcon::Question, QStringLiteral("삭제확인"), QStringLiteral("선택한 레코드를 삭제합니다."),
-            MessageButtonSet::OkCancel)
+    if (showMessage(MessageIcon::Question, QStringLiteral("삭제확인"),
+            QStringLiteral("선택한 레코드를 삭제합니다."), MessageButtonSet::OkCancel)
         != MessageButton::Ok)
         return false;
     if (isNewRecord()) {
@@ -804,8 +809,9 @@ bool ListManagerSession::canChangeFields(int dbType, QString *why)
         break;
     }
     if (why)
-        *why = reason + kCrLf + QStringLiteral("필드를 바꾸려면 목록을 솔빛 데이타 파일(*.adb)로 내보낸 뒤 그 "
-                                               "파일을 열어 주십시오.");
+        *why = reason + kCrLf
+            + QStringLiteral("필드를 바꾸려면 목록을 솔빛 데이타 파일(*.adb)로 내보낸 뒤 그 "
+                             "파일을 열어 주십시오.");
     return false;
 }
 
@@ -837,7 +843,8 @@ bool ListManagerSession::addListField(const QString &typed)
         return false;
     if (m_records->fieldIndex(name) >= 0) {
         showMessage(MessageIcon::Critical, QString(),
-            QStringLiteral("이미 같은 이름의 필드가 있습니다.") + kCrLf + QStringLiteral("필드를 추가할 수 없습니다."));
+            QStringLiteral("이미 같은 이름의 필드가 있습니다.") + kCrLf
+                + QStringLiteral("필드를 추가할 수 없습니다."));
         return false;
     }
     if (!saveRecord() || !ensureEditable())
@@ -852,8 +859,9 @@ bool ListManagerSession::addListField(const QString &typed)
     field.type = FieldType::Text;
     field.size = 255;
     field.allowZeroLength = true;
-    const QVariant serial
-        = m_records->hasCurrent() && m_records->fieldIndex(kSerial) >= 0 ? m_records->value(kSerial) : QVariant();
+    const QVariant serial = m_records->hasCurrent() && m_records->fieldIndex(kSerial) >= 0
+        ? m_records->value(kSerial)
+        : QVariant();
     const int at = position();
     m_records.reset();
     const bool added = m_db->appendField(m_table, field);

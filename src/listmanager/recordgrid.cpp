@@ -3,9 +3,29 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+// The grid's cell editors, remembered so the grid can commit the open one.
+class RecordGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit RecordGridDelegate(RecordGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) { }
+
+    QWidget *createEditor(
+        QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->m_editor = editor;
+        return editor;
+    }
+
+private:
+    RecordGrid *m_grid;
+};
 
 RecordGrid::RecordGrid(QWidget *parent) : QTableView(parent)
 {
+    setItemDelegate(new RecordGridDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -24,13 +44,7 @@ RecordGrid::RecordGrid(QWidget *parent) : QTableView(parent)
 
 QWidget *RecordGrid::cellEditor() const
 {
-    if (state() != QAbstractItemView::EditingState)
-        return nullptr;
-    // Editors are children of the viewport; the open one is the visible one.
-    for (QWidget *w : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (w->isVisible())
-            return w;
-    return nullptr;
+    return state() == QAbstractItemView::EditingState ? m_editor.data() : nullptr;
 }
 
 void RecordGrid::commitEditor()

@@ -84,7 +84,8 @@ bool openOwnList(const QString &path, const QList<Row> &rows, bool withCount = t
     db->beginTrans();
     for (const Row &row : rows) {
         if (!rs->addNew() || !rs->setValue(QStringLiteral("인쇄선택"), row.selected)
-            || !rs->setValue(QStringLiteral("이름"), row.name) || !rs->setValue(QStringLiteral("주소"), row.address)
+            || !rs->setValue(QStringLiteral("이름"), row.name)
+            || !rs->setValue(QStringLiteral("주소"), row.address)
             || (withCount && !rs->setValue(QStringLiteral("인쇄매수"), row.count)) || !rs->update())
             return false;
     }
@@ -95,8 +96,8 @@ bool openOwnList(const QString &path, const QList<Row> &rows, bool withCount = t
 }
 
 // The values of one field in the file's own order, read afresh.
-QStringList columnInFile(const QString &path, const QString &field, const QString &connect = QStringLiteral(";"),
-    const QString &table = QStringLiteral("DATA1"))
+QStringList columnInFile(const QString &path, const QString &field,
+    const QString &connect = QStringLiteral(";"), const QString &table = QStringLiteral("DATA1"))
 {
     QStringList values;
     auto db = Database::open(path, false, true, connect);
@@ -113,7 +114,8 @@ QStringList columnInFile(const QString &path, const QString &field, const QStrin
 QStringList fieldsInFile(const QString &path, const QString &connect, const QString &table)
 {
     auto db = Database::open(path, false, true, connect);
-    auto rs = db ? db->openRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]")) : nullptr;
+    auto rs
+        = db ? db->openRecordset(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]")) : nullptr;
     return rs ? rs->fieldNames() : QStringList {QStringLiteral("<unreadable>")};
 }
 
@@ -123,7 +125,8 @@ QString copyFixture(const QTemporaryDir &dir, const QString &relative, const QSt
     QDir().mkpath(dir.filePath(folder));
     const QString target = dir.filePath(folder + QLatin1Char('/') + QFileInfo(relative).fileName());
     QFile::remove(target);
-    if (!QFile::copy(relative.startsWith(QLatin1Char('/')) ? relative : kFixtures + QLatin1Char('/') + relative,
+    if (!QFile::copy(
+            relative.startsWith(QLatin1Char('/')) ? relative : kFixtures + QLatin1Char('/') + relative,
             target))
         return QString();
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
@@ -161,21 +164,41 @@ private slots:
         QTest::addColumn<QString>("field"); // read from the first record
         QTest::addColumn<QString>("first");
         QTest::newRow("own list, 이름 descending")
-            << "own" << "" << 1 << true << "Select * From [DATA1]  ORDER BY [이름] DESC " << "이름" << "홍길동";
+            << "own"
+            << "" << 1 << true << "Select * From [DATA1]  ORDER BY [이름] DESC "
+            << "이름"
+            << "홍길동";
         QTest::newRow("own list, input order")
-            << "own" << "" << 0 << false << "Select * From [DATA1]  ORDER BY [일련번호]ASC " << "이름" << "임꺽정";
+            << "own"
+            << "" << 0 << false << "Select * From [DATA1]  ORDER BY [일련번호]ASC "
+            << "이름"
+            << "임꺽정";
         QTest::newRow("own list, input order descending")
-            << "own" << "" << 0 << true << "Select * From [DATA1]  ORDER BY [일련번호]DESC " << "이름" << "전우치";
+            << "own"
+            << "" << 0 << true << "Select * From [DATA1]  ORDER BY [일련번호]DESC "
+            << "이름"
+            << "전우치";
         QTest::newRow("own list with a filter")
-            << "own" << "[주소] LIKE '*부산*'" << 1 << false
-            << "Select * From [DATA1] WHERE [주소] LIKE '*부산*' ORDER BY [이름] ASC " << "이름" << "임꺽정";
+            << "own"
+            << "[주소] LIKE '*부산*'" << 1 << false
+            << "Select * From [DATA1] WHERE [주소] LIKE '*부산*' ORDER BY [이름] ASC "
+            << "이름"
+            << "임꺽정";
         QTest::newRow("dBASE, input order")
-            << "dbase" << "" << 0 << false << "Select * From [skorea-provinces-2012.dbf] " << "name" << "제주특별자치도";
-        QTest::newRow("dBASE, name")
-            << "dbase" << "" << 2 << false << "Select * From [skorea-provinces-2012.dbf]  ORDER BY [name] ASC "
-            << "name" << "강원도";
+            << "dbase"
+            << "" << 0 << false << "Select * From [skorea-provinces-2012.dbf] "
+            << "name"
+            << "제주특별자치도";
+        QTest::newRow("dBASE, name") << "dbase"
+                                     << "" << 2 << false
+                                     << "Select * From [skorea-provinces-2012.dbf]  ORDER BY [name] ASC "
+                                     << "name"
+                                     << "강원도";
         QTest::newRow("Avery, 우편번호 descending")
-            << "avery" << "" << 2 << true << "Select * From [SAMPLE.AVD]  ORDER BY [FLD2] DESC " << "FLD1" << "임꺽정";
+            << "avery"
+            << "" << 2 << true << "Select * From [SAMPLE.AVD]  ORDER BY [FLD2] DESC "
+            << "FLD1"
+            << "임꺽정";
     }
     void sortStatements()
     {
@@ -192,12 +215,13 @@ private slots:
                     {QStringLiteral("홍길동"), true, 1, QStringLiteral("서울특별시 중구")},
                     {QStringLiteral("전우치"), true, 1, QStringLiteral("부산광역시 중구")}}));
         } else if (kind == QLatin1String("dbase")) {
-            const QString dbf = copyFixture(m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("sort"));
+            const QString dbf
+                = copyFixture(m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("sort"));
             QVERIFY(ListSource::instance().wlOpenDataSource(dbf, 7));
         } else {
             copyFixture(m_dir, QStringLiteral(SOLBIT_TEST_DATA "/lists/SAMPLE.AXD"), QStringLiteral("avery"));
-            const QString avd
-                = copyFixture(m_dir, QStringLiteral(SOLBIT_TEST_DATA "/lists/SAMPLE.AVD"), QStringLiteral("avery"));
+            const QString avd = copyFixture(
+                m_dir, QStringLiteral(SOLBIT_TEST_DATA "/lists/SAMPLE.AVD"), QStringLiteral("avery"));
             QVERIFY(ListSource::instance().wlOpenDataSource(avd, 1));
         }
         ListSource::instance().DataFilter = filter;
@@ -209,7 +233,8 @@ private slots:
         QCOMPARE(session.value(field).toString(), first);
         if (kind == QLatin1String("avery"))
             QCOMPARE(session.sortEntries().mid(0, 3),
-                (QStringList {QStringLiteral("-입력순서-"), QStringLiteral("성명"), QStringLiteral("우편번호")}));
+                (QStringList {
+                    QStringLiteral("-입력순서-"), QStringLiteral("성명"), QStringLiteral("우편번호")}));
     }
 
     // A statement the engine refuses leaves the record set as it was, with its message.
@@ -240,7 +265,10 @@ private slots:
         QVERIFY(session.open());
         QCOMPARE(session.printCountField(), QStringLiteral("인쇄매수"));
         QVERIFY(ListSource::instance().records()->fieldIndex(QStringLiteral("인쇄매수")) >= 0);
-        QVERIFY(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1")).endsWith(QStringLiteral("인쇄매수")));
+        QVERIFY(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1"))
+                    .endsWith(QStringLiteral("인쇄매수")));
+        // The records already there print once.
+        QCOMPARE(columnInFile(file, QStringLiteral("인쇄매수")), QStringList {QStringLiteral("1")});
         QCOMPARE(session.formFields(), (QStringList {QStringLiteral("이름"), QStringLiteral("주소")}));
     }
 
@@ -296,7 +324,8 @@ private slots:
         QCOMPARE(session.value(QStringLiteral("인쇄매수")).toInt(), 3);
         QVERIFY(session.value(QStringLiteral("일련번호")).toLongLong() > firstSerial);
         QCOMPARE(columnInFile(file, QStringLiteral("이름")),
-            (QStringList {QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("가")}));
+            (QStringList {
+                QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다"), QStringLiteral("가")}));
 
         MessageSink sink;
         sink.queueAnswer(MessageButton::Cancel);
@@ -314,7 +343,8 @@ private slots:
         QVERIFY(session.deleteRecord());
         QCOMPARE(session.positionCaption(), QStringLiteral("1/2"));
         QCOMPARE(session.value(QStringLiteral("이름")).toString(), QStringLiteral("나"));
-        QCOMPARE(columnInFile(file, QStringLiteral("이름")), (QStringList {QStringLiteral("나"), QStringLiteral("다")}));
+        QCOMPARE(columnInFile(file, QStringLiteral("이름")),
+            (QStringList {QStringLiteral("나"), QStringLiteral("다")}));
     }
 
     // A value the field cannot hold: the save is refused with the message for that
@@ -328,15 +358,23 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("mended");
         QTest::newRow("text longer than the field")
-            << "own" << "이름" << QString(21, QLatin1Char('x')) << "'이름' 필드의 데이터  길이가 초과되었습니다."
+            << "own"
+            << "이름" << QString(21, QLatin1Char('x')) << "'이름' 필드의 데이터  길이가 초과되었습니다."
             << "홍길순";
-        QTest::newRow("letters in the print count")
-            << "own" << "인쇄매수" << "세 장" << "'인쇄매수' 필드의 데이터 형식이 다릅니다." << "3";
-        QTest::newRow("print count too big") << "own" << "인쇄매수" << "40000"
-                                             << "'인쇄매수' 필드의 데이터  길이가 초과되었습니다." << "4";
+        QTest::newRow("letters in the print count") << "own"
+                                                    << "인쇄매수"
+                                                    << "세 장"
+                                                    << "'인쇄매수' 필드의 데이터 형식이 다릅니다."
+                                                    << "3";
+        QTest::newRow("print count too big") << "own"
+                                             << "인쇄매수"
+                                             << "40000"
+                                             << "'인쇄매수' 필드의 데이터  길이가 초과되었습니다."
+                                             << "4";
         // 128 Hangul need 256 bytes of CP949 where the file's field has 254.
         QTest::newRow("dBASE field too short for the Korean code page")
-            << "dbase" << "name" << QString(128, QChar(0xD55C)) << "'name' 필드의 데이터  길이가 초과되었습니다."
+            << "dbase"
+            << "name" << QString(128, QChar(0xD55C)) << "'name' 필드의 데이터  길이가 초과되었습니다."
             << "제주도";
     }
     void refusedSaveKeepsTyping()
@@ -351,10 +389,12 @@ private slots:
         QString table = QStringLiteral("DATA1");
         if (kind == QLatin1String("own")) {
             file = path(QStringLiteral("refuse.adb"));
-            QVERIFY(openOwnList(file, {{QStringLiteral("홍길동"), true, 1, {}}, {QStringLiteral("임꺽정"), true, 1, {}}},
-                true, 20));
+            QVERIFY(openOwnList(file,
+                {{QStringLiteral("홍길동"), true, 1, {}}, {QStringLiteral("임꺽정"), true, 1, {}}}, true,
+                20));
         } else {
-            file = copyFixture(m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("refuse"));
+            file = copyFixture(
+                m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("refuse"));
             QVERIFY(ListSource::instance().wlOpenDataSource(file, 7));
             connect = QStringLiteral("dBASE III;");
             table = QFileInfo(file).fileName();
@@ -384,7 +424,8 @@ private slots:
     void selectAll()
     {
         const QString file = path(QStringLiteral("all.adb"));
-        QVERIFY(openOwnList(file, {{QStringLiteral("가"), false, 1, {}}, {QStringLiteral("나"), true, 1, {}}}));
+        QVERIFY(
+            openOwnList(file, {{QStringLiteral("가"), false, 1, {}}, {QStringLiteral("나"), true, 1, {}}}));
         ListManagerSession session;
         QVERIFY(session.open());
         QVERIFY(session.setAllPrintSelection(true));
@@ -408,10 +449,12 @@ private slots:
         MessageSink sink;
         QVERIFY(!session.addListField(QStringLiteral("   ")));
         QCOMPARE(sink.last().icon, MessageIcon::Warning);
-        QCOMPARE(sink.last().text, QStringLiteral("필드 이름을 입력하지 않거나 취소했습니다.\r\n필드를 추가할 수 없습니다."));
+        QCOMPARE(sink.last().text,
+            QStringLiteral("필드 이름을 입력하지 않거나 취소했습니다.\r\n필드를 추가할 수 없습니다."));
         QVERIFY(!session.addListField(QStringLiteral("인쇄매수")));
         QCOMPARE(sink.last().icon, MessageIcon::Critical);
-        QCOMPARE(sink.last().text, QStringLiteral("이미 같은 이름의 필드가 있습니다.\r\n필드를 추가할 수 없습니다."));
+        QCOMPARE(sink.last().text,
+            QStringLiteral("이미 같은 이름의 필드가 있습니다.\r\n필드를 추가할 수 없습니다."));
 
         QVERIFY(session.addListField(QStringLiteral(" 전화 ")));
         QCOMPARE(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1")),
@@ -429,7 +472,8 @@ private slots:
         QCOMPARE(sink.count(), messages + 1);
         QCOMPARE(sink.last().title, QStringLiteral("필드 삭제 확인"));
         QCOMPARE(sink.last().text, QStringLiteral("주소 필드를 삭제합니다."));
-        QVERIFY(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1")).contains(QStringLiteral("주소")));
+        QVERIFY(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1"))
+                    .contains(QStringLiteral("주소")));
         sink.queueAnswer(MessageButton::Ok);
         QVERIFY(session.deleteListField(QStringLiteral("주소")));
         QCOMPARE(fieldsInFile(file, QStringLiteral(";"), QStringLiteral("DATA1")),
@@ -444,8 +488,8 @@ private slots:
     // CP949. A name longer than the format's ten bytes is refused, not cut short.
     void fieldsOfDbaseCopy()
     {
-        const QString file
-            = copyFixture(m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("dbffields"));
+        const QString file = copyFixture(
+            m_dir, QStringLiteral("dbf/skorea-provinces-2012.dbf"), QStringLiteral("dbffields"));
         const QString folder = QFileInfo(file).absolutePath();
         const QString table = QFileInfo(file).fileName();
         const QString connect = QStringLiteral("dBASE III;");
@@ -455,9 +499,12 @@ private slots:
         QVERIFY(session.addListField(QStringLiteral("우편번호")));
         QVERIFY(session.setValue(QStringLiteral("우편번호"), QStringLiteral("690-700")));
         QVERIFY(session.moveNext());
-        QCOMPARE(fieldsInFile(folder, connect, table), (QStringList {"code", "name", "name_eng", "base_year", "우편번호"}));
-        QCOMPARE(columnInFile(folder, QStringLiteral("우편번호"), connect, table).value(0), QStringLiteral("690-700"));
-        QCOMPARE(columnInFile(folder, QStringLiteral("name"), connect, table).value(0), QStringLiteral("제주특별자치도"));
+        QCOMPARE(fieldsInFile(folder, connect, table),
+            (QStringList {"code", "name", "name_eng", "base_year", "우편번호"}));
+        QCOMPARE(columnInFile(folder, QStringLiteral("우편번호"), connect, table).value(0),
+            QStringLiteral("690-700"));
+        QCOMPARE(columnInFile(folder, QStringLiteral("name"), connect, table).value(0),
+            QStringLiteral("제주특별자치도"));
         QByteArray bytes;
         {
             QFile f(file);
@@ -473,9 +520,11 @@ private slots:
         MessageSink sink;
         sink.queueAnswer(MessageButton::Ok);
         QVERIFY(session.deleteListField(QStringLiteral("name_eng")));
-        QCOMPARE(fieldsInFile(folder, connect, table), (QStringList {"code", "name", "base_year", "우편번호"}));
+        QCOMPARE(
+            fieldsInFile(folder, connect, table), (QStringList {"code", "name", "base_year", "우편번호"}));
         QCOMPARE(columnInFile(folder, QStringLiteral("name"), connect, table).size(), 17);
-        QCOMPARE(columnInFile(folder, QStringLiteral("우편번호"), connect, table).value(0), QStringLiteral("690-700"));
+        QCOMPARE(columnInFile(folder, QStringLiteral("우편번호"), connect, table).value(0),
+            QStringLiteral("690-700"));
 
         const QByteArray before = fileHash(file);
         QVERIFY(!session.addListField(QStringLiteral("상세주소입력란")));
@@ -582,7 +631,8 @@ private slots:
     void handOverKeepsOrder()
     {
         QVERIFY(openOwnList(path(QStringLiteral("handover.adb")),
-            {{QStringLiteral("나"), true, 1, {}}, {QStringLiteral("가"), true, 1, {}}, {QStringLiteral("다"), true, 1, {}}}));
+            {{QStringLiteral("나"), true, 1, {}}, {QStringLiteral("가"), true, 1, {}},
+                {QStringLiteral("다"), true, 1, {}}}));
         ListManagerSession session;
         QVERIFY(session.open());
         QVERIFY(session.applySort(1, true));
@@ -604,7 +654,8 @@ private slots:
         MessageSink sink;
         QCOMPARE(fields.add(QStringLiteral("  ")), NewListFields::Added::Nothing);
         QCOMPARE(fields.add(QStringLiteral("인쇄선택")), NewListFields::Added::Refused);
-        QCOMPARE(sink.last().text, QStringLiteral("인쇄선택는(은) 내부에서 사용하는 필드명입니다.\r\n다른 필드 이름을 입력하세요"));
+        QCOMPARE(sink.last().text,
+            QStringLiteral("인쇄선택는(은) 내부에서 사용하는 필드명입니다.\r\n다른 필드 이름을 입력하세요"));
         QCOMPARE(sink.last().icon, MessageIcon::Critical);
         QCOMPARE(fields.add(QStringLiteral(" 이름 ")), NewListFields::Added::Added);
         QCOMPARE(fields.add(QStringLiteral("이름")), NewListFields::Added::AlreadyThere);
