@@ -245,13 +245,16 @@ QWidget *frmDataInput::createBottomStrip()
     lblZip->setAutoDefault(false);
     lblZip->setMinimumWidth(80);
     lblZip->setStyleSheet(QStringLiteral("text-align: left; color: #000080; font-weight: bold;"));
-    auto *note
-        = new QLabel(QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 "
-                                    "우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다."),
-            strip);
+    const QString first = QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 ");
+    const QString second = QStringLiteral("우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다.");
+    auto *note = new QLabel(first + second, strip);
     note->setObjectName(QStringLiteral("lblZipNote"));
     note->setWordWrap(true);
     note->setTextFormat(Qt::PlainText);
+    // The blanks end the first line: the note is at most as wide as the first sentence
+    // with them, so the second sentence starts a line of its own.
+    const QFontMetrics metrics(note->font());
+    note->setMaximumWidth(qMax(metrics.horizontalAdvance(first), metrics.horizontalAdvance(second)) + 4);
     lblReadOnly = new QLabel(strip);
     lblReadOnly->setObjectName(QStringLiteral("lblReadOnly"));
     lblReadOnly->setStyleSheet(QStringLiteral("color: #800000;"));
@@ -259,6 +262,7 @@ QWidget *frmDataInput::createBottomStrip()
     h->addWidget(cmdZip);
     h->addWidget(lblZip);
     h->addWidget(note, 1);
+    h->addStretch(0);
     h->addWidget(lblReadOnly);
     connect(cmdZip, &QPushButton::clicked, this, &frmDataInput::ChooseZipField);
     connect(lblZip, &QPushButton::clicked, this, &frmDataInput::ChooseZipField);
