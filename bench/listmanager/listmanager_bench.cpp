@@ -180,9 +180,9 @@ int measure(const QString &kind, const QString &dir)
         << " ms, worst " << worst << " ms a page\n";
     std::sort(times.begin(), times.end());
     const auto over = std::count_if(times.begin(), times.end(), [](double page) { return page >= 16.0; });
-    out << kind << ": pages: median " << (times.empty() ? 0 : times[times.size() / 2]) << " ms, 99th percentile "
-        << (times.empty() ? 0 : times[times.size() * 99 / 100]) << " ms, " << over << " of " << pages
-        << " pages at 16 ms or more\n";
+    out << kind << ": pages: median " << (times.empty() ? 0 : times[times.size() / 2])
+        << " ms, 99th percentile " << (times.empty() ? 0 : times[times.size() * 99 / 100]) << " ms, " << over
+        << " of " << pages << " pages at 16 ms or more\n";
     out << kind << ": peak memory " << peakKb() / 1024 << " MB\n";
     out.flush();
     w->close();

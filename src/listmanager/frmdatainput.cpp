@@ -245,8 +245,10 @@ QWidget *frmDataInput::createBottomStrip()
     lblZip->setAutoDefault(false);
     lblZip->setMinimumWidth(80);
     lblZip->setStyleSheet(QStringLiteral("text-align: left; color: #000080; font-weight: bold;"));
-    const QString first = QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 ");
-    const QString second = QStringLiteral("우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다.");
+    const QString first
+        = QStringLiteral("<- 주소에서 검색한 우편번호를 입력할 필드를 지정합니다.                 ");
+    const QString second
+        = QStringLiteral("우편번호 찾기는 주소 입력 중에 <F3> 또는 <Ctrl-M> 키를 이용합니다.");
     auto *note = new QLabel(first + second, strip);
     note->setObjectName(QStringLiteral("lblZipNote"));
     note->setWordWrap(true);

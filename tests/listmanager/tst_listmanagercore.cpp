@@ -2,7 +2,8 @@
 // an old own list getting its print count, records typed, copied and deleted with the
 // position caption, saves the file refuses (the typing stays, nothing is lost, the
 // message names the field), selecting all, fields added and deleted on an own list and
-// on a dBASE file in the other program's code page, kinds that cannot change or keep
+// on a dBASE file in the other program's code page, edits of other programs' lists reaching
+// their files, kinds that cannot change or keep
 // edits, the grid's model, handing the order over to printing, and the new-list rules.
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 
 const QString kFixtures = QStringLiteral(SOLBIT_SHARED_FIXTURES "/lists");
@@ -35,7 +38,8 @@ public:
     {
         return RetStr ? ListStr.value(0) : QStringLiteral("0");
     }
-    QString askOdbcDataSource() override { return QString(); }
+    QString askOdbcDataSource() override { return dsn; }
+    QString dsn;
     void closeSplash() override { }
 };
 
@@ -532,6 +536,107 @@ private slots:
         QVERIFY(sink.last().text.contains(QStringLiteral("10바이트")));
         QCOMPARE(fileHash(file), before);
         QVERIFY(!session.allFields().contains(QStringLiteral("상세주소입력란")));
+    }
+
+    // Lists of other programs that keep edits: a value typed into a text field and a
+    // record added in the input form reach the file when the user leaves them, and the
+    // file, opened afresh, shows both.
+    void editsReachTheFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("dbType");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("CSV in CP949") << "text/ours_korean_cp949_header.csv" << 17 << "김삿갓";
+        QTest::newRow("FoxPro") << "dbf/dbase_f5.dbf" << 15 << "Edited";
+        QTest::newRow("Paradox 4") << "paradox/AREACODE_px40.DB" << 11 << "Edited";
+        QTest::newRow("Avery") << SOLBIT_TEST_DATA "/lists/SAMPLE.AVD" << 1 << "Edited";
+        QTest::newRow("ODBC table with a key") << "" << 18 << "전우치";
+    }
+    void editsReachTheFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(int, dbType);
+        QFETCH(QString, typed);
+        const QString folder = QStringLiteral("edits-%1").arg(dbType);
+        if (dbType == 1)
+            copyFixture(m_dir, QStringLiteral(SOLBIT_TEST_DATA "/lists/SAMPLE.AXD"), folder);
+        if (fixture.endsWith(QLatin1String(".dbf")))
+            copyFixture(m_dir, fixture.left(fixture.size() - 3) + QStringLiteral("fpt"), folder);
+        QString file;
+        if (dbType == 18) {
+            // A SQLite file behind unixODBC's SQLite driver.
+            QDir().mkpath(m_dir.filePath(folder));
+            file = m_dir.filePath(folder + QStringLiteral("/people.db"));
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db,
+                         "CREATE TABLE people(id INTEGER PRIMARY KEY, 이름 VARCHAR(50));"
+                         "INSERT INTO people VALUES(1,'홍길동'),(2,'임꺽정');",
+                         nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(db);
+            QFile ini(m_dir.filePath(folder + QStringLiteral("/odbcinst.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[SQLite3]\nDriver=libsqlite3odbc.so\n");
+            ini.close();
+            QFile sources(m_dir.filePath(folder + QStringLiteral("/odbc.ini")));
+            QVERIFY(sources.open(QIODevice::WriteOnly));
+            sources.write("[SolbitEdits]\nDriver=SQLite3\nDatabase=" + file.toUtf8() + "\n");
+            sources.close();
+            qputenv("ODBCSYSINI", QFile::encodeName(m_dir.filePath(folder)));
+            qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+            m_ui.dsn = QStringLiteral("SolbitEdits");
+        } else {
+            file = copyFixture(m_dir, fixture, folder);
+        }
+        QVERIFY(!file.isEmpty());
+        QVERIFY(ListSource::instance().wlOpenDataSource(dbType == 18 ? QString() : file, dbType));
+        const QByteArray before = fileHash(file);
+        QString field;
+        int count = 0;
+        {
+            ListManagerSession session;
+            QVERIFY(session.open());
+            QVERIFY(session.canEdit());
+            count = session.recordCount();
+            QVERIFY(count > 1);
+            // The first text field that holds the value.
+            for (const QString &name : session.formFields()) {
+                const FieldDef def = session.records()->fieldDef(session.records()->fieldIndex(name));
+                if (field.isEmpty() && def.type == FieldType::Text
+                    && (def.size == 0 || def.size >= 2 * typed.size()))
+                    field = name;
+            }
+            QVERIFY(!field.isEmpty());
+            MessageSink sink;
+            QVERIFY(session.setValue(field, typed));
+            QCOMPARE(fileHash(file), before); // kept beside the record until it is left
+            QVERIFY(session.moveNext());
+            QVERIFY(fileHash(file) != before);
+            QVERIFY(session.newRecord(false));
+            QVERIFY(session.setValue(field, typed + QStringLiteral("2")));
+            if (dbType == 18) // the source's key is the user's to give
+                QVERIFY(session.setValue(QStringLiteral("id"), QStringLiteral("3")));
+            QVERIFY(session.moveFirst());
+            QCOMPARE(sink.count(), 0);
+            QCOMPARE(session.recordCount(), count + 1);
+            session.handOver();
+        }
+        ListSource::instance().wlCloseDataList();
+        QVERIFY(ListSource::instance().wlOpenDataSource(dbType == 18 ? QString() : file, dbType));
+        Recordset *records = ListSource::instance().records();
+        QVERIFY(records);
+        QStringList values;
+        for (bool more = records->hasCurrent(); more; more = records->moveNext() && !records->isEOF())
+            values << records->value(field).toString().trimmed();
+        // A keyed Paradox table keeps its records in key order.
+        QCOMPARE(values.size(), count + 1);
+        QVERIFY2(values.contains(typed) && values.contains(typed + QStringLiteral("2")),
+            qPrintable(values.join(QLatin1Char('|'))));
+        if (dbType == 18) {
+            qunsetenv("ODBCSYSINI");
+            qunsetenv("ODBCINI");
+        }
     }
 
     // Kinds whose fields cannot change say so and leave the file alone; kinds that keep
