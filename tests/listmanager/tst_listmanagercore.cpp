@@ -2,9 +2,9 @@
 // an old own list getting its print count, records typed, copied and deleted with the
 // position caption, saves the file refuses (the typing stays, nothing is lost, the
 // message names the field), selecting all, fields added and deleted on an own list and
-// on a dBASE file in the other program's code page, edits of other programs' lists reaching
-// their files, kinds that cannot change or keep
-// edits, the grid's model, handing the order over to printing, and the new-list rules.
+// on a dBASE file in the other program's code page, edits of other programs' lists
+// reaching their files, kinds that cannot change or keep edits, the grid's model,
+// handing the order over to printing, and the new-list rules.
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listlinks.h"
