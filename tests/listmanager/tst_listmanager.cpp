@@ -14,6 +14,7 @@
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
 #include "listmanager/frmdatainput.h"
+#include "listmanager/frmmsellist.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "programparts.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -605,6 +607,71 @@ private slots:
         QCOMPARE(w->model()->columns(), (QStringList {"이름", "우편번호", "전화"}));
         QVERIFY(w->mblnModeBrowse);
         QCOMPARE(Setting::dataFormMode(), QStringLiteral("1"));
+    }
+
+    // "리스트 필드 선택..." offers every field, internal ones too, and the grid shows the
+    // checked ones in list order; cancelling or checking none changes nothing.
+    // "리스트 글꼴 선택..." gives the grid the chosen font; cancelling keeps it.
+    void gridFieldsAndFont()
+    {
+        QVERIFY(openAddressList(path(QStringLiteral("gridfields.adb")), {QStringLiteral("홍길동")}));
+        frmDataInput *w = showOn(QStringLiteral("1"));
+        QVERIFY(w);
+        QStringList offered;
+        QString title;
+        auto choose = whenModal<frmMSelList>([&](frmMSelList *d) {
+            title = d->windowTitle();
+            for (int i = 0; i < d->lstList->count(); ++i)
+                offered << d->lstList->item(i)->text();
+            // Checked out of order: the answer keeps the list's order.
+            d->lstList->item(d->lstList->count() - 1)->setCheckState(Qt::Checked);
+            d->lstList->item(2)->setCheckState(Qt::Checked);
+            d->cmdOK->click();
+        });
+        w->mnuGridFields->trigger();
+        QVERIFY(choose->seen);
+        QCOMPARE(title, QStringLiteral("펼쳐보기 필드 선택"));
+        QCOMPARE(offered, (QStringList {"일련번호", "인쇄선택", "이름", "주소", "우편번호", "인쇄매수"}));
+        QCOMPARE(w->model()->columns(), (QStringList {"이름", "인쇄매수"}));
+        QCOMPARE(w->model()->data(w->model()->index(0, 1)).toString(), QStringLiteral("1"));
+
+        for (const bool cancel : {true, false}) {
+            auto none = whenModal<frmMSelList>([cancel](frmMSelList *d) {
+                d->lstList->item(3)->setCheckState(Qt::Checked);
+                if (cancel)
+                    d->cmdCancel->click();
+                else {
+                    d->lstList->item(3)->setCheckState(Qt::Unchecked);
+                    d->cmdOK->click();
+                }
+            });
+            w->mnuGridFields->trigger();
+            QVERIFY(none->seen);
+            QCOMPARE(w->model()->columns(), (QStringList {"이름", "인쇄매수"}));
+        }
+
+        const QFont before = w->dbgBrowse->font();
+        auto font = whenModal<QFontDialog>([](QFontDialog *d) {
+            QFont f = d->currentFont();
+            f.setPointSize(21);
+            f.setUnderline(true);
+            d->setCurrentFont(f);
+            d->accept();
+        });
+        w->mnuGridFont->trigger();
+        QVERIFY(font->seen);
+        QCOMPARE(w->dbgBrowse->font().pointSize(), 21);
+        QVERIFY(w->dbgBrowse->font().underline());
+        auto cancelled = whenModal<QFontDialog>([](QFontDialog *d) {
+            QFont f = d->currentFont();
+            f.setPointSize(8);
+            d->setCurrentFont(f);
+            d->reject();
+        });
+        w->mnuGridFont->trigger();
+        QVERIFY(cancelled->seen);
+        QCOMPARE(w->dbgBrowse->font().pointSize(), 21);
+        QVERIFY(before.pointSize() != 21);
     }
 
     // A new list made while no list manager is open shows in the grid.
