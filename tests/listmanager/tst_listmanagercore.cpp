@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -536,6 +537,35 @@ private slots:
         QVERIFY(sink.last().text.contains(QStringLiteral("10바이트")));
         QCOMPARE(fileHash(file), before);
         QVERIFY(!session.allFields().contains(QStringLiteral("상세주소입력란")));
+    }
+
+    // A CSV file in CP949: a field added, given a value and another deleted; the file
+    // reads back with that header and its text still in CP949.
+    void fieldsOfCsvCopy()
+    {
+        const QString file = copyFixture(
+            m_dir, QStringLiteral("text/ours_korean_cp949_header.csv"), QStringLiteral("csvfields"));
+        QVERIFY(ListSource::instance().wlOpenDataSource(file, 17));
+        {
+            ListManagerSession session;
+            QVERIFY(session.open());
+            MessageSink sink;
+            QVERIFY(session.addListField(QStringLiteral("담당자")));
+            QVERIFY(session.setValue(QStringLiteral("담당자"), QStringLiteral("김선달")));
+            QVERIFY(session.moveNext());
+            sink.queueAnswer(MessageButton::Ok);
+            QVERIFY(session.deleteListField(QStringLiteral("메모")));
+            QCOMPARE(sink.count(), 1);
+            session.handOver();
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QString text = ListText::decode(bytes, "CP949");
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")));
+        QCOMPARE(lines.value(0), QStringLiteral("번호,이름,우편번호,주소,상세주소,전화번호,담당자"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("1,홍길동,04524,")), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(1).endsWith(QStringLiteral(",김선달")), qPrintable(lines.value(1)));
     }
 
     // Lists of other programs that keep edits: a value typed into a text field and a
