@@ -309,9 +309,9 @@ void frmDataInput::printSelectionClicked(bool checked)
         showRecord();
         return;
     }
-    // A record marked for printing gets at least one label.
+    // A click on the box gives a record without labels one again.
     const QString count = m_session.printCountField();
-    if (checked && !count.isEmpty()) {
+    if (!count.isEmpty()) {
         const QString now = RecordTableModel::displayText(m_session.value(count)).trimmed();
         if (now.isEmpty() || now == QLatin1String("0")) {
             m_session.setValue(count, 1);

@@ -307,8 +307,10 @@ private slots:
         // 전우치 does not print; 임꺽정 gets three labels, 홍길동 two.
         w->dbgBrowse->setCurrentIndex(model->index(1, 0));
         QCOMPARE(w->Data1Caption->text(), QStringLiteral("2/5"));
+        typeInto(w->txtPrintCount, QStringLiteral("0"));
         w->chkPrint->click();
         QVERIFY(!w->chkPrint->isChecked());
+        QCOMPARE(w->txtPrintCount->text(), QStringLiteral("1")); // a click gives a count of 0 one label
         w->dbgBrowse->setCurrentIndex(model->index(2, 0));
         typeInto(w->txtPrintCount, QStringLiteral("3"));
         w->dbgBrowse->setCurrentIndex(model->index(0, 0));
