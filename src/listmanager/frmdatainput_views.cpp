@@ -146,6 +146,8 @@ void frmDataInput::refillSortList()
 void frmDataInput::rebuildGridColumns()
 {
     m_model->setColumns(m_session.gridFields());
+    // Once the grid has its size on screen.
+    QTimer::singleShot(0, dbgBrowse, [grid = dbgBrowse] { grid->fitColumnsToScreen(); });
 }
 
 void frmDataInput::ClearInputPanel()

@@ -42,6 +42,20 @@ RecordGrid::RecordGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
 }
 
+void RecordGrid::fitColumnsToScreen()
+{
+    if (!model())
+        return;
+    QHeaderView *header = horizontalHeader();
+    header->setResizeContentsPrecision(0); // the rows in view only
+    const int narrowest = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 6;
+    const int widest = qMax(narrowest, viewport()->width() / 2);
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        const int wanted = qMax(sizeHintForColumn(c), header->sectionSizeHint(c));
+        header->resizeSection(c, qBound(narrowest, wanted, widest));
+    }
+}
+
 QWidget *RecordGrid::cellEditor() const
 {
     return state() == QAbstractItemView::EditingState ? m_editor.data() : nullptr;

@@ -24,6 +24,9 @@ public:
     QWidget *cellEditor() const;
     void moveToNextColumn();
     void moveToNextRow();
+    // Widens or narrows the columns to what the rows on screen hold (not the whole
+    // list, which may have 100,000 records), within sensible bounds.
+    void fitColumnsToScreen();
 
 protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;

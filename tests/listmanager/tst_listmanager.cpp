@@ -616,9 +616,13 @@ private slots:
     // "리스트 글꼴 선택..." gives the grid the chosen font; cancelling keeps it.
     void gridFieldsAndFont()
     {
-        QVERIFY(openAddressList(path(QStringLiteral("gridfields.adb")), {QStringLiteral("홍길동")}));
+        const QString longName = QStringLiteral("주식회사 솔빛라벨 서울지사 총무팀 홍길동");
+        QVERIFY(openAddressList(path(QStringLiteral("gridfields.adb")), {longName}));
         frmDataInput *w = showOn(QStringLiteral("1"));
         QVERIFY(w);
+        // The columns fit what the rows on screen hold.
+        QTRY_VERIFY(w->dbgBrowse->columnWidth(0) > w->dbgBrowse->fontMetrics().horizontalAdvance(longName));
+        QVERIFY(w->dbgBrowse->columnWidth(1) < w->dbgBrowse->columnWidth(0));
         QStringList offered;
         QString title;
         auto choose = whenModal<frmMSelList>([&](frmMSelList *d) {
