@@ -82,7 +82,8 @@ frmCreateData::frmCreateData(const QString &path, QWidget *parent)
     layout->addLayout(top);
     layout->addLayout(middle, 1);
     layout->addWidget(hint);
-    resize(420, 330);
+    // A small window of a fixed size.
+    setFixedSize(QSize(420, 330).expandedTo(sizeHint()));
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmCreateData::cmdAdd_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmCreateData::cmdDelete_Click);
