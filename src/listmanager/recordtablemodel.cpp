@@ -46,8 +46,22 @@ void RecordTableModel::reset()
     m_reader = rs ? rs->clone() : nullptr;
     m_rows = m_session->recordCount();
     m_fieldIndex.clear();
-    for (const QString &f : std::as_const(m_fields))
-        m_fieldIndex << (rs ? rs->fieldIndex(f) : -1);
+    m_isBool.clear();
+    m_flags.clear();
+    for (const QString &f : std::as_const(m_fields)) {
+        const int i = rs ? rs->fieldIndex(f) : -1;
+        m_fieldIndex << i;
+        m_isBool << (i >= 0 && rs->fieldDef(i).type == FieldType::Boolean);
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (i >= 0) {
+            const FieldDef def = rs->fieldDef(i);
+            if (def.type == FieldType::Boolean)
+                flags |= Qt::ItemIsUserCheckable;
+            else if (!(def.attributes & AttrAutoIncrement) && def.type != FieldType::LongBinary)
+                flags |= Qt::ItemIsEditable;
+        }
+        m_flags << flags;
+    }
 }
 
 void RecordTableModel::setColumns(const QStringList &fields)
@@ -112,12 +126,15 @@ QVariant RecordTableModel::cellValue(int row, int column) const
 
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
 {
+    // The view asks for many roles of every cell it paints; only these read the record.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::CheckStateRole)
+        return QVariant();
     if (!index.isValid() || index.row() >= m_rows || index.column() >= m_fields.size())
         return QVariant();
     const int field = m_fieldIndex.value(index.column(), -1);
     if (field < 0 || !m_reader)
         return QVariant();
-    const bool isBool = m_reader->fieldDef(field).type == FieldType::Boolean;
+    const bool isBool = m_isBool.value(index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
@@ -147,16 +164,7 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const int field = m_fieldIndex.value(index.column(), -1);
-    if (field < 0 || !m_reader)
-        return f;
-    const FieldDef def = m_reader->fieldDef(field);
-    if ((def.attributes & AttrAutoIncrement) || def.type == FieldType::LongBinary)
-        return f;
-    if (def.type == FieldType::Boolean)
-        return f | Qt::ItemIsUserCheckable;
-    return f | Qt::ItemIsEditable;
+    return m_flags.value(index.column(), Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 }
 
 bool RecordTableModel::setData(const QModelIndex &index, const QVariant &value, int role)

@@ -44,5 +44,7 @@ private:
     std::unique_ptr<Recordset> m_reader; // a clone: reading rows never moves the session
     QStringList m_fields;
     QList<int> m_fieldIndex;
+    QList<bool> m_isBool; // per column: a yes/no field, shown as a check box
+    QList<Qt::ItemFlags> m_flags; // per column
     int m_rows = 0;
 };
