@@ -9,6 +9,7 @@
 #include "document/designfiledialogs.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
+#include "listmanager/frmdatainput.h"
 #include "print/printcommands.h"
 #include "render/barcodedrawing.h"
 
@@ -18,6 +19,7 @@ void installProgramParts()
     installBarcodeDrawer();
     installListMerge();
     installListSourceDialogs();
+    installListManager();
     installDesigner();
     installPrintWindows();
     installTextPropertyDialog();

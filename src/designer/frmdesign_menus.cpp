@@ -7,6 +7,7 @@
 #include "designer/viewrules.h"
 #include "document/designfile.h"
 #include "listdata/listsource.h"
+#include "listdata/newlist.h"
 #include "render/fieldmerge.h"
 #include "shell/frmabout.h"
 #include "shell/recentfilesmenu.h"
@@ -174,8 +175,9 @@ void frmDesign::createMenus()
     mnu_DBClose = menuEntry(data, QStringLiteral("mnu_DBClose"), QStringLiteral("목록 닫기(&C)"));
     mnu_DBManage = menuEntry(data, QStringLiteral("mnu_DBManage"), QStringLiteral("목록 관리(&l)..."));
     mnu_FieldLink = menuEntry(data, QStringLiteral("mnu_FieldLink"), QStringLiteral("필드 결합(&C)..."));
-    // Creating a new list is a window of its own that this build does not have yet.
-    mnu_DBNew->setEnabled(false);
+    // Making a new list needs its field dialog, connected by the program's wiring.
+    mnu_DBNew->setEnabled(bool(newListUi().CreateDB));
+    connect(mnu_DBNew, &QAction::triggered, this, [] { wlNewDataList(); });
     connect(mnu_DBOpen, &QAction::triggered, this, [] { ListSource::instance().wlOpenDataList(); });
     connect(mnu_DBOdbc, &QAction::triggered, this,
         [] { ListSource::instance().wlOpenDataList(QStringLiteral("ODBC")); });
@@ -230,7 +232,7 @@ void frmDesign::createToolBars()
     tbGeneric->addSeparator();
     connect(button(tbGeneric, QStringLiteral("keyDBNew"), QStringLiteral("새 목록")), &QAction::triggered,
         mnu_DBNew, &QAction::trigger);
-    toolButton(QStringLiteral("keyDBNew"))->setEnabled(false);
+    toolButton(QStringLiteral("keyDBNew"))->setEnabled(mnu_DBNew->isEnabled());
     connect(button(tbGeneric, QStringLiteral("keyDBOpen"), QStringLiteral("목록 열기")), &QAction::triggered,
         mnu_DBOpen, &QAction::trigger);
     connect(button(tbGeneric, QStringLiteral("keyManage"), QStringLiteral("목록 관리")), &QAction::triggered,

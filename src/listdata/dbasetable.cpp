@@ -181,17 +181,20 @@ QDate dbaseDate(const char *data, int size)
     return QDate(y, m, d);
 }
 
-// Shortens text so that its encoding fits n bytes, without cutting a character.
-QByteArray fitName(const QString &name, const QByteArray &codec, int n)
+// A new field's name as the file stores it: at most n bytes in the file's code page.
+// A name that does not fit is refused rather than cut, or the field would come back
+// under another name (or clash with one) the next time the file is read.
+bool fileFieldName(const QString &name, const QByteArray &codec, int n, QByteArray *out, DbError *error)
 {
-    QString t = name;
-    QByteArray bytes;
-    while (!t.isEmpty()) {
-        if (ListText::encode(t, codec, &bytes) && bytes.size() <= n)
-            return bytes;
-        t.chop(1);
-    }
-    return QByteArrayLiteral("FIELD");
+    if (ListText::encode(name, codec, out) && out->size() <= n && !out->isEmpty())
+        return true;
+    *error = DbError::make(DbErr::InvalidName, name);
+    error->description = QStringLiteral("'%1': dBASE 파일의 필드 이름은 %2바이트(한글은 %3자)까지이고 "
+                                        "파일의 문자 코드로 쓸 수 있는 글자여야 합니다.")
+                             .arg(name)
+                             .arg(n)
+                             .arg(n / 2);
+    return false;
 }
 
 } // namespace
@@ -641,7 +644,8 @@ bool DbaseTable::write(sqlite3 *db, const QString &table, DbError *error)
         }
         if (!found) {
             out.name = fd.name;
-            out.rawName = fitName(fd.name, m_codec, 10);
+            if (!fileFieldName(fd.name, m_codec, 10, &out.rawName, error))
+                return false;
             out.decimals = 0;
             switch (fd.type) {
             case FieldType::Text:

@@ -73,6 +73,8 @@ public:
     virtual void closeListManager() = 0;
     // Opens the window, not modal, on the current list.
     virtual void showListManager() = 0;
+    // Sets the loaded window's view to the input form (a new list shows there).
+    virtual void setFormView() { }
 };
 
 ListManagerLink *listManagerLink();

@@ -550,6 +550,11 @@ bool ListSource::reopenStoredLink(const DesignListLink &link)
 
 void ListSource::wlCloseDataList()
 {
+    // The list manager works on this list: it saves what was typed and closes first.
+    if (ListManagerLink *manager = listManagerLink()) {
+        if (manager->isListManagerLoaded())
+            manager->closeListManager();
+    }
     DataDBPath.clear();
     DBConnectStr.clear();
     DataTblName.clear();

@@ -17,6 +17,7 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/listsource.cpp ${SOLBIT_SRC_DIR}/listsource.h
     ${SOLBIT_SRC_DIR}/listtablefile.h
     ${SOLBIT_SRC_DIR}/listtext.cpp ${SOLBIT_SRC_DIR}/listtext.h
+    ${SOLBIT_SRC_DIR}/newlist.cpp ${SOLBIT_SRC_DIR}/newlist.h
     ${SOLBIT_SRC_DIR}/odbcsource.cpp ${SOLBIT_SRC_DIR}/odbcsource.h
     ${SOLBIT_SRC_DIR}/paradoxtable.cpp ${SOLBIT_SRC_DIR}/paradoxtable.h
     ${SOLBIT_SRC_DIR}/texttable.cpp ${SOLBIT_SRC_DIR}/texttable.h
@@ -24,6 +25,7 @@ target_sources(solbit_core PRIVATE
 target_link_libraries(solbit_core PRIVATE PkgConfig::SHAPELIB PkgConfig::PXLIB PkgConfig::LIBXML2
     PkgConfig::UNIXODBC ${SOLBIT_LIBCSV})
 target_sources(solbit_ui PRIVATE
+    ${SOLBIT_SRC_DIR}/frmcreatedata.cpp ${SOLBIT_SRC_DIR}/frmcreatedata.h
     ${SOLBIT_SRC_DIR}/frmodbcsource.cpp ${SOLBIT_SRC_DIR}/frmodbcsource.h
     ${SOLBIT_SRC_DIR}/frmsellist.cpp ${SOLBIT_SRC_DIR}/frmsellist.h
     ${SOLBIT_SRC_DIR}/frmtextformat.cpp ${SOLBIT_SRC_DIR}/frmtextformat.h

@@ -7,7 +7,9 @@
 #include "designer/frmdesign.h"
 #include "dialogs/frmfieldinput.h"
 #include "document/designdocument.h"
+#include "listdata/listlinks.h"
 #include "listdata/listsource.h"
+#include "listdata/newlist.h"
 #include "programparts.h"
 #include "shell/appfolder.h"
 #include "shell/commandline.h"
@@ -56,6 +58,13 @@ QHash<QString, std::function<bool()>> windowsNeeded()
              "pop_rtfFont2", "pop_Tag0", "pop_Tag1", "pop_Tag2"})
         needs[QLatin1String(name)] = set(d.textPropertyDialog);
     needs[QStringLiteral("pop_Tag3")] = set(d.fieldCombine);
+    // The list's windows: the new-list field dialog and the list manager.
+    const auto newList = std::function<bool()>([] { return bool(newListUi().CreateDB); });
+    needs[QStringLiteral("mnu_DBNew")] = newList;
+    needs[QStringLiteral("keyDBNew")] = newList;
+    const auto manager = std::function<bool()>([] { return listManagerLink() != nullptr; });
+    needs[QStringLiteral("mnu_DBManage")] = manager;
+    needs[QStringLiteral("keyManage")] = manager;
     return needs;
 }
 
@@ -66,9 +75,9 @@ const QStringList &ownHandlers()
         "mnu_Cut", "mnu_Copy", "mnu_Paste", "mnu_Delete", "mnu_SelAll", "mnu_SelNext", "mnu_SelPrev",
         "mnu_ZOrder0", "mnu_ZOrder1", "mnu_GuideLine", "mnu_Region", "mnu_Ruler", "mnuSetDFont",
         "mnu_DataView", "mnu_DataList", "mnu_Obj1", "mnu_Obj4", "mnu_Obj5", "mnu_Obj6", "mnu_Obj7",
-        "mnu_Info", "mnu_Lock", "mnu_DBNew", "mnu_DBOpen", "mnu_DBOdbc", "mnu_DBClose", "mnu_DBManage",
-        "mnuAbout", "keyNew", "keyOpen", "keySave", "keyCut", "keyCopy", "keyPaste", "keyUndo", "keyDBNew",
-        "keyDBOpen", "keyManage", "keyPointer", "keyText", "keyRect", "keyRound", "keyOval", "keyLine",
+        "mnu_Info", "mnu_Lock", "mnu_DBOpen", "mnu_DBOdbc", "mnu_DBClose",
+        "mnuAbout", "keyNew", "keyOpen", "keySave", "keyCut", "keyCopy", "keyPaste", "keyUndo",
+        "keyDBOpen", "keyPointer", "keyText", "keyRect", "keyRound", "keyOval", "keyLine",
         "keySelAll", "keySelNext", "keySelPrev", "keyZOrderF", "keyZOrderB", "keyBold", "keyItalic",
         "keyUnderLine", "keyStrikeThru", "keyLeft", "keyCenter", "keyRight", "keyVertTop", "keyVertCenter",
         "keyVertBottom", "keyVertBoth", "keyRotate",

@@ -1185,6 +1185,45 @@ bool Database::appendField(const QString &table, const FieldDef &field)
     return true;
 }
 
+bool Database::deleteField(const QString &table, const QString &field)
+{
+    if (!d->check())
+        return false;
+    if (d->conn->readOnly)
+        return d->fail(DbError::make(DbErr::ReadOnly));
+    TableDef def;
+    DbError e;
+    if (!d->conn->tableDef(table, &def, &e))
+        return d->fail(e);
+    QString name;
+    for (const FieldDef &f : std::as_const(def.fields))
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            name = f.name;
+    if (name.isEmpty())
+        return d->fail(DbError::make(DbErr::ItemNotFound, field));
+    // SQLite refuses to drop a column that an index or the key uses; say so before it
+    // reports a bare constraint error.
+    for (const IndexDef &index : indexes(def.name))
+        for (const QString &f : index.fields)
+            if (f.compare(name, Qt::CaseInsensitive) == 0)
+                return d->fail(DbError::make(DbErr::OperationNotSupported));
+    if (def.fields.size() == 1)
+        return d->fail(DbError::make(DbErr::NoFields));
+    const QString sql
+        = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(Engine::ident(def.name), Engine::ident(name));
+    d->conn->beginChange();
+    const int rc = sqlite3_exec(d->conn->db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        e = Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db), name);
+    d->conn->invalidateSchema();
+    ++d->conn->dataVersion;
+    if (!d->conn->finishChange({def.name}, rc == SQLITE_OK, &e)) {
+        d->conn->invalidateSchema();
+        return d->fail(e);
+    }
+    return true;
+}
+
 bool Database::deleteTable(const QString &name)
 {
     if (!d->check())

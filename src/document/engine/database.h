@@ -84,6 +84,9 @@ public:
     bool tableDef(const QString &name, TableDef *out);
     bool createTable(const TableDef &def);
     bool appendField(const QString &table, const FieldDef &field);
+    // Removes a field and its values from every record. A field that an index or the
+    // key uses cannot go (3251); a missing field is 3265.
+    bool deleteField(const QString &table, const QString &field);
     bool deleteTable(const QString &name);
     bool createIndex(const QString &table, const IndexDef &index);
     QList<IndexDef> indexes(const QString &table);

@@ -1,0 +1,121 @@
+// The list manager's commands on records and fields, and sorting.
+#include "listmanager/frmdatainput.h"
+
+#include "listdata/listsource.h"
+#include "listmanager/recordgrid.h"
+#include "listmanager/recordtablemodel.h"
+#include "shell/message.h"
+#include "shell/settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+void frmDataInput::NewRecord()
+{
+    if (!saveBeforeLeaving() || !m_session.newRecord(mblnModeBrowse))
+        return;
+    if (mblnModeBrowse) {
+        // The empty record was saved at once; typing starts in its first column.
+        const QModelIndex first = m_model->index(m_session.position(), 0);
+        dbgBrowse->setFocus();
+        if (first.isValid()) {
+            dbgBrowse->setCurrentIndex(first);
+            dbgBrowse->edit(first);
+        }
+    } else if (!formBoxes.isEmpty()) {
+        formBoxes.first()->setFocus();
+    }
+}
+
+void frmDataInput::CopyRecord()
+{
+    if (!saveBeforeLeaving() || !m_session.copyRecord())
+        return;
+    if (mblnModeBrowse)
+        dbgBrowse->setFocus();
+    else if (!formBoxes.isEmpty())
+        formBoxes.first()->setFocus();
+}
+
+void frmDataInput::DeleteRecord()
+{
+    dbgBrowse->commitEditor();
+    m_session.deleteRecord();
+}
+
+void frmDataInput::SetAllPrintSelection(bool selected)
+{
+    if (!saveBeforeLeaving())
+        return;
+    m_session.setAllPrintSelection(selected);
+}
+
+void frmDataInput::sortChosen()
+{
+    if (m_showing || !m_session.isOpen())
+        return;
+    dbgBrowse->commitEditor();
+    if (!m_session.applySort(cboSort->currentIndex(), chkDesc->isChecked())) {
+        // The order stays as it was, and so do the controls that show it.
+        m_showing = true;
+        cboSort->setCurrentIndex(m_session.sortEntry());
+        chkDesc->setChecked(m_session.sortDescending());
+        chkDesc->setText(chkDesc->isChecked() ? QStringLiteral("오름차순") : QStringLiteral("내림차순"));
+        m_showing = false;
+    }
+}
+
+void frmDataInput::AddListField()
+{
+    if (!m_session.isOpen() || !saveBeforeLeaving())
+        return;
+    // A list that keeps no edits, or whose kind cannot take another field, says so
+    // before the user types a name.
+    if (!m_session.canEdit() && !m_session.ensureEditable())
+        return;
+    QString why;
+    if (!ListManagerSession::canChangeFields(m_session.dbType(), &why)) {
+        showMessage(MessageIcon::Critical, QStringLiteral("필드 추가"), why);
+        return;
+    }
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("필드 추가"),
+        QStringLiteral("추가할 필드 이름을 입력하세요"), QLineEdit::Normal, QString(), &ok);
+    if (!m_session.addListField(ok ? name : QString()))
+        return;
+    if (mblnModeBrowse)
+        rebuildGridColumns();
+    else
+        BuildDefaultForm();
+    refillSortList();
+    showRecord();
+}
+
+void frmDataInput::DeleteListField()
+{
+    if (!m_session.isOpen() || !saveBeforeLeaving())
+        return;
+    if (!m_session.canEdit() && !m_session.ensureEditable())
+        return;
+    QString why;
+    if (!ListManagerSession::canChangeFields(m_session.dbType(), &why)) {
+        showMessage(MessageIcon::Critical, QStringLiteral("필드 삭제"), why);
+        return;
+    }
+    QStringList names;
+    for (const QString &name : m_session.allFields())
+        if (!ListSource::isInternalField(name))
+            names << name;
+    const QString name = ListSource::SelectList(names, true, QStringLiteral("삭제할 필드를 선택하세요"), 0);
+    if (name.isEmpty())
+        return;
+    if (!m_session.deleteListField(name))
+        return;
+    if (!mblnModeBrowse)
+        ClearInputPanel();
+    Setting::setDataFormMode(mblnModeBrowse ? QStringLiteral("1") : QStringLiteral("0"));
+    RefreshInputView();
+}
