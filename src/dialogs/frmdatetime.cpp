@@ -1,4 +1,5 @@
 #include "dialogs/frmdatetime.h"
+#include "dialogs/dialogbuttons.h"
 
 #include "dialogs/datetimeformats.h"
 
@@ -16,16 +17,7 @@ frmDateTime::frmDateTime(QWidget *parent)
 
     lstDateTime = new QListWidget(this);
     lstDateTime->setObjectName(QStringLiteral("lstDateTime"));
-    cmdOK = new QPushButton(QStringLiteral("확인(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
+    QVBoxLayout *buttons = okCancelColumn(this, &cmdOK, &cmdCancel);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(lstDateTime, 1);
     layout->addLayout(buttons);

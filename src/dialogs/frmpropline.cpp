@@ -1,4 +1,5 @@
 #include "dialogs/frmpropline.h"
+#include "dialogs/dialogbuttons.h"
 
 #include "dialogs/colorbox.h"
 #include "dialogs/frmcolorpicker.h"
@@ -66,15 +67,7 @@ frmPropLine::frmPropLine(QWidget *parent) : QDialog(parent)
     grid->addWidget(lblColor2, row++, 1);
     grid->setColumnStretch(2, 1);
 
-    cmdOK = new QPushButton(QStringLiteral("확인(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
+    QVBoxLayout *buttons = okCancelColumn(this, &cmdOK, &cmdCancel);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(fraProp);

@@ -1,4 +1,5 @@
 #include "dialogs/frmreduceratio.h"
+#include "dialogs/dialogbuttons.h"
 
 #include "dialogs/zoomratio.h"
 #include "shell/message.h"
@@ -49,15 +50,7 @@ frmReduceRatio::frmReduceRatio(QWidget *parent) : QDialog(parent)
     currentRow->addWidget(lblRatio);
     currentRow->addStretch();
 
-    cmdOK = new QPushButton(QStringLiteral("확인(&O)"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addStretch();
+    QVBoxLayout *buttons = okCancelColumn(this, &cmdOK, &cmdCancel);
 
     auto *left = new QVBoxLayout;
     left->addLayout(currentRow);

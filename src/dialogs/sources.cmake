@@ -25,6 +25,7 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/colorbox.cpp ${SOLBIT_SRC_DIR}/colorbox.h
     ${SOLBIT_SRC_DIR}/frmcolorpicker.cpp ${SOLBIT_SRC_DIR}/frmcolorpicker.h
     ${SOLBIT_SRC_DIR}/frmdatetime.cpp ${SOLBIT_SRC_DIR}/frmdatetime.h
+    ${SOLBIT_SRC_DIR}/dialogbuttons.cpp ${SOLBIT_SRC_DIR}/dialogbuttons.h
     ${SOLBIT_SRC_DIR}/frmpropline.cpp ${SOLBIT_SRC_DIR}/frmpropline.h
     ${SOLBIT_SRC_DIR}/frmreduceratio.cpp ${SOLBIT_SRC_DIR}/frmreduceratio.h
     ${SOLBIT_SRC_DIR}/pickerdialogs.cpp ${SOLBIT_SRC_DIR}/pickerdialogs.h)
