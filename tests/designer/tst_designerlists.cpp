@@ -1,6 +1,7 @@
 // The designer's list commands and data view on the real window: the data view follows
 // the list that is linked now, and ends when the list closes or a new design starts; a
 // list command whose window is missing stays disabled.
+#include "../common/chosenlistui.h"
 #include "../common/isolatedmain.h"
 #include "designer/designerhooks.h"
 #include "designer/designwidgets.h"
@@ -22,25 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-// The open dialog answered with a chosen file under the own-list entry.
-class ChosenFileUi : public ListSourceUi
-{
-public:
-    QString file;
-    QString askListFile(const FileRequest &, int *filterIndex) override
-    {
-        *filterIndex = 1;
-        return file;
-    }
-    void wlGetSepText(int *, QString *, bool *) override { }
-    QString SelectList(const QStringList &, bool RetStr, const QString &, int) override
-    {
-        return RetStr ? QString() : QStringLiteral("0");
-    }
-    QString askOdbcDataSource() override { return QString(); }
-    void closeSplash() override { }
-};
 
 class ShownManager : public ListManagerLink
 {
@@ -99,7 +81,7 @@ private:
 
     frmDesign *w = nullptr;
     QTemporaryDir m_folder;
-    ChosenFileUi m_listUi;
+    ChosenListUi m_listUi;
     CatalogUi m_fileUi;
     QString m_listA, m_listB;
 };

@@ -2,6 +2,7 @@
 // with the tool and bound to the postal-code field of a linked list, saved, printed by
 // solbit-print to a PDF whose every label carries its own record's postal code; the
 // barcode edited again; serial numbers inserted through the Insert menu.
+#include "../common/chosenlistui.h"
 #include "../common/isolatedmain.h"
 #include "../designer/designertestsupport.h"
 #include "designer/designerhooks.h"
@@ -34,24 +35,6 @@
 #include <QtTest>
 
 namespace {
-
-class ChosenListUi : public ListSourceUi
-{
-public:
-    QString file;
-    QString askListFile(const FileRequest &, int *filterIndex) override
-    {
-        *filterIndex = 1;
-        return file;
-    }
-    void wlGetSepText(int *, QString *, bool *) override { }
-    QString SelectList(const QStringList &, bool RetStr, const QString &, int) override
-    {
-        return RetStr ? QString() : QStringLiteral("0");
-    }
-    QString askOdbcDataSource() override { return QString(); }
-    void closeSplash() override { }
-};
 
 class SaveAsUi : public DesignFileUi
 {
