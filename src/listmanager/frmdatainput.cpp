@@ -274,7 +274,7 @@ QWidget *frmDataInput::createBottomStrip()
 void frmDataInput::createMenus()
 {
     QMenuBar *bar = menuBar();
-    auto entry = [this](QMenu *menu, const QString &name, const QString &text,
+    auto entry = [](QMenu *menu, const QString &name, const QString &text,
                      const QKeySequence &shortcut = QKeySequence()) {
         QAction *a = menu->addAction(text);
         a->setObjectName(name);
