@@ -175,10 +175,12 @@ bool ParadoxTable::readStructure(DbError *error)
         return false;
     }
     // The chain of data blocks must stay inside the file and hold the records counted.
+    // pxlib follows it to its end whatever the header counts, so it is walked even when
+    // the header says the table is empty.
     const int perBlock = (m_blockSize - 6) / m_recordSize;
     int records = 0;
     int visited = 0;
-    for (int b = m_numRecords > 0 ? firstBlock : 0; b != 0; ++visited) {
+    for (int b = firstBlock; b != 0; ++visited) {
         if (b < 1 || b > fileBlocks || visited >= fileBlocks) {
             *error = bad;
             return false;

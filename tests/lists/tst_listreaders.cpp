@@ -1257,6 +1257,27 @@ void tst_ListReaders::paradoxHeaderChecks()
         QVERIFY(!o.rs);
         QCOMPARE(o.error.number, patch.error);
     }
+
+    // A header that counts no records over a chain of blocks that comes back to its
+    // first block: pxlib follows such a chain for ever when it opens the table.
+    {
+        QByteArray bytes = whole;
+        auto u16At = [&bytes](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+        const int headerSize = u16At(0x02);
+        const int blockSize = quint8(bytes[0x05]) * 1024;
+        const int first = u16At(0x0E);
+        QVERIFY(first > 0);
+        for (int i = 0; i < 4; ++i)
+            bytes[0x06 + i] = 0;
+        const int at = headerSize + (first - 1) * blockSize;
+        bytes[at] = char(first & 0xFF);
+        bytes[at + 1] = char(first >> 8);
+        const QString path = dir.filePath(QStringLiteral("LOOP.DB"));
+        QVERIFY(writeAll(path, bytes));
+        Opened o = openList(path, QStringLiteral("Paradox 5.x;"));
+        QVERIFY(!o.rs);
+        QCOMPARE(o.error.number, int(DbErr::ExternalFormat));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ListReaders)
