@@ -360,24 +360,46 @@ double ShrinkFactor(double available, double natural, const QList<TextRun> &runs
     return factor;
 }
 
-RunFont CreateRunFont(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
+namespace {
+
+// The whole pixels a run's font is made in on a device, and what one of them stands for.
+struct RunFontSize
+{
+    int pixels = 1;
+    double twipsPerPixel = 0;
+    double ascent = 0;
+};
+
+RunFontSize runFontSize(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
 {
     // The run's size in the device's pixels; the font comes in whole pixels near it
     // and the scale makes up the rest.
     const double twips = points * 20.0;
     const double exact = std::min(twips / std::min(pixelTwipsX, pixelTwipsY), MaxFontPixels);
     const double pixels = std::clamp(nearest(exact), 1.0, MaxFontPixels);
+    RunFontSize size;
+    size.pixels = int(pixels);
+    size.twipsPerPixel = twips / pixels;
+    if (!(exact > 0) || !std::isfinite(size.twipsPerPixel))
+        size.twipsPerPixel = 0;
+    else if (exact >= MaxFontPixels)
+        size.twipsPerPixel = MaxFontPixels * std::min(pixelTwipsX, pixelTwipsY) / pixels;
+    size.ascent = designFont(run).ascent() * pixels / ReferencePixels;
+    return size;
+}
+
+} // namespace
+
+RunFont CreateRunFont(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
+{
+    const RunFontSize size = runFontSize(run, points, pixelTwipsX, pixelTwipsY);
     RunFont f;
     f.font = baseFont(run.FontName, run.Bold, run.Italic);
-    f.font.setPixelSize(int(pixels));
+    f.font.setPixelSize(size.pixels);
     f.font.setUnderline(run.Underline);
     f.font.setStrikeOut(run.StrikeOut);
-    f.twipsPerPixel = twips / pixels;
-    if (!(exact > 0) || !std::isfinite(f.twipsPerPixel))
-        f.twipsPerPixel = 0;
-    else if (exact >= MaxFontPixels)
-        f.twipsPerPixel = MaxFontPixels * std::min(pixelTwipsX, pixelTwipsY) / pixels;
-    f.ascent = designFont(run).ascent() * pixels / ReferencePixels;
+    f.twipsPerPixel = size.twipsPerPixel;
+    f.ascent = size.ascent;
     return f;
 }
 
@@ -540,6 +562,50 @@ TextLayout LayoutTextObject(const LabelObject &object, const QRectF &labelRect, 
     return layout;
 }
 
+namespace {
+
+// The fonts drawing asks for, each made once and kept with the device it was resolved
+// for: a label job draws the same few fonts thousands of times, and a QFont that Qt has
+// resolved before finds its glyphs without another search through the font database.
+struct DeviceFontKey
+{
+    QString family;
+    quint8 style = 0; // bold, italic, underline, strike out
+    int pixels = 0;
+    const QPaintDevice *device = nullptr;
+    int dpi = 0;
+    bool operator==(const DeviceFontKey &other) const = default;
+};
+
+size_t qHash(const DeviceFontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.family, key.style, key.pixels, key.device, key.dpi);
+}
+
+const QFont &deviceFont(const TextRun &run, int pixels, const QPaintDevice *device)
+{
+    // One cache per thread: fonts are not shared between threads.
+    thread_local QHash<DeviceFontKey, QFont> fonts;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const DeviceFontKey key {run.FontName,
+        quint8((run.Bold ? 1 : 0) | (run.Italic ? 2 : 0) | (run.Underline ? 4 : 0) | (run.StrikeOut ? 8 : 0)),
+        pixels, device, dpi};
+    const auto known = fonts.constFind(key);
+    if (known != fonts.constEnd())
+        return *known;
+    if (fonts.size() >= MaxCachedFonts * 4)
+        fonts.clear();
+    QFont font = baseFont(run.FontName, run.Bold, run.Italic);
+    font.setPixelSize(pixels);
+    font.setUnderline(run.Underline);
+    font.setStrikeOut(run.StrikeOut);
+    if (device)
+        font = QFont(font, device);
+    return *fonts.insert(key, font);
+}
+
+} // namespace
+
 bool DrawTextLine(
     QPainter &target, const TextLayout &layout, const PlacedLine &line, const TextDevice &device)
 {
@@ -549,7 +615,7 @@ bool DrawTextLine(
     for (const PlacedRun &r : line.runs) {
         if (r.run.RunText.isEmpty())
             continue;
-        const RunFont font = CreateRunFont(r.run, r.points, device.pixelTwipsX, device.pixelTwipsY);
+        const RunFontSize font = runFontSize(r.run, r.points, device.pixelTwipsX, device.pixelTwipsY);
         if (!(font.twipsPerPixel > 0))
             continue;
         // From the run's corner on the device, through twips (where the text turns),
@@ -562,7 +628,7 @@ bool DrawTextLine(
         t.scale(font.twipsPerPixel, font.twipsPerPixel);
         target.setWorldTransform(t);
         target.setPen(colorFromValue(r.run.RunColor));
-        target.setFont(font.font);
+        target.setFont(deviceFont(r.run, font.pixels, target.device()));
         target.drawText(QPointF(0, font.ascent), r.run.RunText);
     }
     target.setWorldTransform(saved);
