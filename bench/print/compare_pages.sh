@@ -37,5 +37,9 @@ pdftotext "$WORK/base.pdf" "$WORK/base.txt"
 pdftotext "$WORK/new.pdf" "$WORK/new.txt"
 printf 'text: base %s blanks as U+0001, new %s; new text equals base with those as blanks: ' \
     "$(tr -cd '\001' <"$WORK/base.txt" | wc -c)" "$(tr -cd '\001' <"$WORK/new.txt" | wc -c)"
-if tr '\001' ' ' <"$WORK/base.txt" | cmp -s - "$WORK/new.txt"; then echo yes; else echo no; fi
+# A blank that ends a wrapped line is one pdftotext drops once it is a real blank.
+if tr '\001' ' ' <"$WORK/base.txt" | sed 's/ *$//' | cmp -s - "$WORK/new.txt"; then echo yes; else
+    echo no
+    status=1
+fi
 exit $status
