@@ -6,7 +6,7 @@
 # differ and by how much at most, and the text pdftotext reads from each.
 #   sh bench/print/compare_pages.sh BASE_BUILD_DIR NEW_BUILD_DIR [RECORDS]
 # Exit code 0 when no pixel of any page differs by more than TOLERANCE (default 0) grey
-# levels; 1 otherwise.
+# levels and the texts agree; 1 otherwise.
 set -e
 BASE=${1:?base build folder}
 NEW=${2:?new build folder}
@@ -35,10 +35,15 @@ for page in "$WORK"/base/p-*.pgm; do
 done
 pdftotext "$WORK/base.pdf" "$WORK/base.txt"
 pdftotext "$WORK/new.pdf" "$WORK/new.txt"
-printf 'text: base %s blanks as U+0001, new %s; new text equals base with those as blanks: ' \
+printf 'text: base %s blanks as U+0001, new %s; the same characters in both (blanks aside): ' \
     "$(tr -cd '\001' <"$WORK/base.txt" | wc -c)" "$(tr -cd '\001' <"$WORK/new.txt" | wc -c)"
-# A blank that ends a wrapped line is one pdftotext drops once it is a real blank.
-if tr '\001' ' ' <"$WORK/base.txt" | sed 's/ *$//' | cmp -s - "$WORK/new.txt"; then echo yes; else
+# pdftotext groups words by their gaps; a real blank (and one at the end or start of a
+# wrapped line) changes its grouping and its reading order of the columns, not the
+# characters. Blanks are checked by the print tool's test; here every line is compared
+# without them (nor page breaks), sorted.
+tr -d '\001 \f' <"$WORK/base.txt" | grep -v '^$' | sort >"$WORK/base.sorted"
+tr -d ' \f' <"$WORK/new.txt" | grep -v '^$' | sort >"$WORK/new.sorted"
+if cmp -s "$WORK/base.sorted" "$WORK/new.sorted"; then echo yes; else
     echo no
     status=1
 fi

@@ -36,10 +36,8 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 # measure BUILD NAME DESIGN OUTPUT [ARGS...] -> "wall cpu peakKB summary size" in $WORK/NAME
 measure() {
     build=$1; tag=$2; design=$3; out=$4; shift 4
-    "$build/solbit-print" "$WORK/$design" -o "$WORK/$out" "$@" >"$WORK/stdout" 2>"$WORK/stderr" || {
-        echo "$tag: 실패" >&2; cat "$WORK/stderr" >&2; return 1; }
     /usr/bin/time -f "%e %M %U %S" -o "$WORK/time" "$build/solbit-print" "$WORK/$design" -o "$WORK/$out" "$@" \
-        >"$WORK/stdout" 2>"$WORK/stderr"
+        >"$WORK/stdout" 2>"$WORK/stderr" || { echo "$tag: 실패" >&2; cat "$WORK/stderr" >&2; return 1; }
     awk '{print $1, $3 + $4, $2}' "$WORK/time" >>"$WORK/$tag.runs"
     cp "$WORK/stdout" "$WORK/$tag.summary"
     stat -c %s "$WORK/$out" >"$WORK/$tag.size"
