@@ -639,7 +639,7 @@ const QGlyphRun *levelGlyphRun(const TextRun &run, int pixels, double scale, con
     if (known != runs.constEnd())
         return known->has_value() ? &**known : nullptr;
     // Labels of a long job bring new texts all the time; the cache stays small.
-    if (runs.size() >= 512)
+    if (runs.size() >= 256)
         runs.clear();
     std::optional<QGlyphRun> glyphRun;
     const bool controls = std::any_of(run.RunText.cbegin(), run.RunText.cend(),
