@@ -2,6 +2,7 @@
 
 #include "common/wholefile.h"
 #include "document/labelsheet.h"
+#include "print/pdfunicodefilter.h"
 #include "print/printtexts.h"
 
 #include <QFileInfo>
@@ -79,7 +80,9 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
         m_file.reset();
         return false;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_filter = std::make_unique<PdfUnicodeFilter>(m_file.get());
+    m_filter->open();
+    m_writer = std::make_unique<QPdfWriter>(m_filter.get());
     m_writer->setTitle(documentName);
     m_writer->setCreator(documentName);
     m_writer->setResolution(m_resolution);
@@ -95,6 +98,7 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
     if (!m_painter.begin(m_writer.get())) {
         m_error = QStringLiteral("PDF 파일을 쓸 수 없습니다: ") + QFileInfo(m_path).absoluteFilePath();
         m_writer.reset();
+        m_filter.reset();
         m_file->cancel();
         m_file.reset();
         return false;
@@ -127,6 +131,7 @@ bool PdfPrintTarget::end()
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
+    m_filter.reset(); // passes on what it held
     const bool ok = m_file->commit();
     if (!ok)
         m_error = m_file->errorString();
@@ -139,6 +144,7 @@ void PdfPrintTarget::abort()
     if (m_painter.isActive())
         m_painter.end();
     m_writer.reset();
+    m_filter.reset();
     if (m_file) {
         m_file->cancel();
         m_file.reset();

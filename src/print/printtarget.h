@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class PdfUnicodeFilter;
 class QPdfWriter;
 class WholeFile;
 struct LabelSheet;
@@ -74,7 +75,7 @@ private:
 // A PDF file whose pages have the sheet's page size and orientation, drawn from the
 // paper's corner. The file is written whole or not at all: beside its place, and it
 // replaces an existing file only when the document ended well and every byte reached
-// the disk.
+// the disk. Its text copies and searches as the characters drawn (PdfUnicodeFilter).
 class PdfPrintTarget : public PrintTarget
 {
 public:
@@ -97,6 +98,7 @@ private:
     int m_resolution;
     bool m_landscape = false;
     std::unique_ptr<WholeFile> m_file;
+    std::unique_ptr<PdfUnicodeFilter> m_filter;
     std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     QString m_error;

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <zint.h>
 
@@ -382,6 +383,10 @@ bool BarcodeEngine::Draw(QPainter &target, double x, double y, double w, double 
 
     target.save();
     target.setRenderHint(QPainter::Antialiasing, false);
+    // The pen and brush are set once for all bars: filling each bar with its own colour
+    // makes a PDF write the colour state out again around every bar. Each bar stays a
+    // fill of its own, which renderers snap to the pixels as one rectangle.
+    QVarLengthArray<QRectF, 128> bars;
     for (const Symbol::Bar &bar : s->bars) {
         double top;
         double bottom;
@@ -393,9 +398,13 @@ bool BarcodeEngine::Draw(QPainter &target, double x, double y, double w, double 
             bottom = bar.bottom * l.barsBottom;
         }
         if (bottom > top)
-            target.fillRect(
-                QRectF(x0 + bar.x * l.module, y0 + top * sy, bar.width * l.module, (bottom - top) * sy),
-                Qt::black);
+            bars.append(QRectF(x0 + bar.x * l.module, y0 + top * sy, bar.width * l.module, (bottom - top) * sy));
+    }
+    if (!bars.isEmpty()) {
+        target.setPen(Qt::NoPen);
+        target.setBrush(Qt::black);
+        for (const QRectF &bar : bars)
+            target.drawRect(bar);
     }
 
     if (l.text) {

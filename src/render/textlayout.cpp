@@ -5,12 +5,16 @@
 #include "render/renderstate.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -360,24 +364,46 @@ double ShrinkFactor(double available, double natural, const QList<TextRun> &runs
     return factor;
 }
 
-RunFont CreateRunFont(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
+namespace {
+
+// The whole pixels a run's font is made in on a device, and what one of them stands for.
+struct RunFontSize
+{
+    int pixels = 1;
+    double twipsPerPixel = 0;
+    double ascent = 0;
+};
+
+RunFontSize runFontSize(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
 {
     // The run's size in the device's pixels; the font comes in whole pixels near it
     // and the scale makes up the rest.
     const double twips = points * 20.0;
     const double exact = std::min(twips / std::min(pixelTwipsX, pixelTwipsY), MaxFontPixels);
     const double pixels = std::clamp(nearest(exact), 1.0, MaxFontPixels);
+    RunFontSize size;
+    size.pixels = int(pixels);
+    size.twipsPerPixel = twips / pixels;
+    if (!(exact > 0) || !std::isfinite(size.twipsPerPixel))
+        size.twipsPerPixel = 0;
+    else if (exact >= MaxFontPixels)
+        size.twipsPerPixel = MaxFontPixels * std::min(pixelTwipsX, pixelTwipsY) / pixels;
+    size.ascent = designFont(run).ascent() * pixels / ReferencePixels;
+    return size;
+}
+
+} // namespace
+
+RunFont CreateRunFont(const TextRun &run, double points, double pixelTwipsX, double pixelTwipsY)
+{
+    const RunFontSize size = runFontSize(run, points, pixelTwipsX, pixelTwipsY);
     RunFont f;
     f.font = baseFont(run.FontName, run.Bold, run.Italic);
-    f.font.setPixelSize(int(pixels));
+    f.font.setPixelSize(size.pixels);
     f.font.setUnderline(run.Underline);
     f.font.setStrikeOut(run.StrikeOut);
-    f.twipsPerPixel = twips / pixels;
-    if (!(exact > 0) || !std::isfinite(f.twipsPerPixel))
-        f.twipsPerPixel = 0;
-    else if (exact >= MaxFontPixels)
-        f.twipsPerPixel = MaxFontPixels * std::min(pixelTwipsX, pixelTwipsY) / pixels;
-    f.ascent = designFont(run).ascent() * pixels / ReferencePixels;
+    f.twipsPerPixel = size.twipsPerPixel;
+    f.ascent = size.ascent;
     return f;
 }
 
@@ -540,18 +566,150 @@ TextLayout LayoutTextObject(const LabelObject &object, const QRectF &labelRect, 
     return layout;
 }
 
+namespace {
+
+// The fonts drawing asks for, each made once and kept with the device it was resolved
+// for: a label job draws the same few fonts thousands of times, and a QFont that Qt has
+// resolved before finds its glyphs without another search through the font database.
+struct DeviceFontKey
+{
+    QString family;
+    quint8 style = 0; // bold, italic, underline, strike out
+    int pixels = 0;
+    const QPaintDevice *device = nullptr;
+    int dpi = 0;
+    bool operator==(const DeviceFontKey &other) const = default;
+};
+
+size_t qHash(const DeviceFontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.family, key.style, key.pixels, key.device, key.dpi);
+}
+
+const QFont &deviceFont(const TextRun &run, int pixels, const QPaintDevice *device)
+{
+    // One cache per thread: fonts are not shared between threads.
+    thread_local QHash<DeviceFontKey, QFont> fonts;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const DeviceFontKey key {run.FontName,
+        quint8((run.Bold ? 1 : 0) | (run.Italic ? 2 : 0) | (run.Underline ? 4 : 0) | (run.StrikeOut ? 8 : 0)),
+        pixels, device, dpi};
+    const auto known = fonts.constFind(key);
+    if (known != fonts.constEnd())
+        return *known;
+    if (fonts.size() >= MaxCachedFonts * 4)
+        fonts.clear();
+    QFont font = baseFont(run.FontName, run.Bold, run.Italic);
+    font.setPixelSize(pixels);
+    font.setUnderline(run.Underline);
+    font.setStrikeOut(run.StrikeOut);
+    if (device)
+        font = QFont(font, device);
+    return *fonts.insert(key, font);
+}
+
+// A level run on a PDF page, as glyphs: the characters looked up in the run's font
+// once per distinct text, their advances those of the font of whole pixels that drawing
+// the text would have used, scaled to the run's exact size. Drawn so, a run needs no
+// transform of its own (which a PDF saves and restores with the pen around every run)
+// and no shaping. Null when the text needs what only drawing it as text gives: a
+// character the font lacks (another font stands in), a control character.
+struct GlyphRunKey
+{
+    DeviceFontKey font;
+    double scale = 1; // device pixels per pixel of the font
+    QString text;
+    bool operator==(const GlyphRunKey &other) const = default;
+};
+
+size_t qHash(const GlyphRunKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.font, key.scale, key.text);
+}
+
+const QGlyphRun *levelGlyphRun(const TextRun &run, int pixels, double scale, const QPaintDevice *device)
+{
+    thread_local QHash<GlyphRunKey, std::optional<QGlyphRun>> runs;
+    thread_local QHash<QPair<DeviceFontKey, double>, QPair<QRawFont, QRawFont>> rawFonts;
+    const QFont &font = deviceFont(run, pixels, device);
+    GlyphRunKey key {{run.FontName, quint8((run.Bold ? 1 : 0) | (run.Italic ? 2 : 0)), pixels, device,
+                         device ? device->logicalDpiY() : 0},
+        scale, run.RunText};
+    const auto known = runs.constFind(key);
+    if (known != runs.constEnd())
+        return known->has_value() ? &**known : nullptr;
+    // Labels of a long job bring new texts all the time; the cache stays small.
+    if (runs.size() >= 256)
+        runs.clear();
+    std::optional<QGlyphRun> glyphRun;
+    const bool controls = std::any_of(run.RunText.cbegin(), run.RunText.cend(),
+        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    if (controls) {
+        runs.insert(key, glyphRun);
+        return nullptr;
+    }
+    auto raw = rawFonts.constFind(qMakePair(key.font, scale));
+    if (raw == rawFonts.constEnd()) {
+        if (rawFonts.size() >= MaxCachedFonts * 4)
+            rawFonts.clear();
+        QRawFont whole = QRawFont::fromFont(font);
+        QRawFont exact = whole;
+        if (exact.isValid())
+            exact.setPixelSize(whole.pixelSize() * scale);
+        raw = rawFonts.insert(qMakePair(key.font, scale), qMakePair(whole, exact));
+    }
+    const QRawFont &whole = raw->first;
+    const QRawFont &exact = raw->second;
+    if (whole.isValid() && exact.isValid()) {
+        const QList<quint32> glyphs = whole.glyphIndexesForString(run.RunText);
+        if (!glyphs.isEmpty() && !glyphs.contains(0u)) {
+            const QList<QPointF> advances = whole.advancesForGlyphIndexes(glyphs);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            double x = 0;
+            for (const QPointF &advance : advances) {
+                positions.append(QPointF(x, 0));
+                x += advance.x() * scale;
+            }
+            QGlyphRun g;
+            g.setRawFont(exact);
+            g.setGlyphIndexes(glyphs);
+            g.setPositions(positions);
+            glyphRun = g;
+        }
+    }
+    const auto stored = runs.insert(key, glyphRun);
+    return stored->has_value() ? &**stored : nullptr;
+}
+
+} // namespace
+
 bool DrawTextLine(
     QPainter &target, const TextLayout &layout, const PlacedLine &line, const TextDevice &device)
 {
     if (!target.isActive())
         return true;
     const QTransform saved = target.worldTransform();
+    // A PDF (a file, or the job a printer's driver gets) keeps every change of the
+    // transform as text of the page; screens and pictures draw runs as text.
+    const bool pdf = target.paintEngine() && target.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PlacedRun &r : line.runs) {
         if (r.run.RunText.isEmpty())
             continue;
-        const RunFont font = CreateRunFont(r.run, r.points, device.pixelTwipsX, device.pixelTwipsY);
+        const RunFontSize font = runFontSize(r.run, r.points, device.pixelTwipsX, device.pixelTwipsY);
         if (!(font.twipsPerPixel > 0))
             continue;
+        if (pdf && layout.angle == 0 && device.pixelTwipsX == device.pixelTwipsY && !r.run.Underline
+            && !r.run.StrikeOut) {
+            const double scale = font.twipsPerPixel / device.pixelTwipsX;
+            if (const QGlyphRun *glyphs = levelGlyphRun(r.run, font.pixels, scale, target.device())) {
+                if (target.worldTransform() != saved)
+                    target.setWorldTransform(saved);
+                target.setPen(colorFromValue(r.run.RunColor));
+                target.drawGlyphRun(QPointF(r.device.x(), r.device.y() + font.ascent * scale), *glyphs);
+                continue;
+            }
+        }
         // From the run's corner on the device, through twips (where the text turns),
         // to the font's own pixels.
         QTransform t = saved;
@@ -562,10 +720,11 @@ bool DrawTextLine(
         t.scale(font.twipsPerPixel, font.twipsPerPixel);
         target.setWorldTransform(t);
         target.setPen(colorFromValue(r.run.RunColor));
-        target.setFont(font.font);
+        target.setFont(deviceFont(r.run, font.pixels, target.device()));
         target.drawText(QPointF(0, font.ascent), r.run.RunText);
     }
-    target.setWorldTransform(saved);
+    if (target.worldTransform() != saved)
+        target.setWorldTransform(saved);
     return false;
 }
 

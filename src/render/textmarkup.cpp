@@ -3,6 +3,8 @@
 #include "common/limits.h"
 #include "render/renderstate.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -88,6 +90,22 @@ void ReadRunHeader(QStringView header, TextRun &run)
 
 namespace {
 qsizetype *g_labelRoom = nullptr;
+
+// The run a header starts. A design repeats its few headers on every label of a job,
+// so each is read once.
+TextRun runHeader(QStringView header)
+{
+    thread_local QHash<QString, TextRun> known;
+    const auto found = known.constFind(header.toString());
+    if (found != known.constEnd())
+        return *found;
+    TextRun run;
+    ReadRunHeader(header, run);
+    if (known.size() >= 256)
+        known.clear();
+    known.insert(header.toString(), run);
+    return run;
+}
 } // namespace
 
 LabelTextBudget::LabelTextBudget() : m_room(Limits::MaxLabelTextChars), m_outer(g_labelRoom)
@@ -144,9 +162,8 @@ int ParseTextRuns(const QString &text, QList<TextRun> &runs)
                     // Past the most runs a text is drawn with, the text goes on in the
                     // last run's font.
                     if (runs.size() < Limits::MaxTextRuns) {
-                        runs.append(TextRun());
+                        runs.append(runHeader(inner));
                         current = &runs.last();
-                        ReadRunHeader(inner, *current);
                     }
                 } else if (current) {
                     // Placeholders ahead of the first run have nowhere to go.

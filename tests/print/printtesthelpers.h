@@ -165,8 +165,7 @@ inline QList<Word> pdfWords(const QString &path, QSizeF *pageSize = nullptr)
         }
         Word w;
         w.page = page;
-        // Qt writes the blank of NanumGothic (the Korean fonts' stand-in) as U+0001.
-        w.text = m.captured(7).replace(QChar(1), QLatin1Char(' '));
+        w.text = m.captured(7);
         w.x = m.captured(3).toDouble() * MmPerPoint;
         w.y = m.captured(4).toDouble() * MmPerPoint;
         w.right = m.captured(5).toDouble() * MmPerPoint;

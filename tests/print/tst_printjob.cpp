@@ -555,10 +555,11 @@ private slots:
         sink.queueAnswer(MessageButton::Yes);
         const QString pdf = printPdf(design, options);
         QVERIFY(!pdf.isEmpty());
-        QString text;
+        // The blank is a real one: the PDF's words are split at it.
+        QStringList words;
         for (const Word &w : pdfWords(pdf))
-            text += w.text;
-        QCOMPARE(text, QStringLiteral("A/데이타 없음"));
+            words << w.text;
+        QCOMPARE(words.join(QLatin1Char(' ')), QStringLiteral("A/데이타 없음"));
     }
 
     // No selected record: the message, and no file (no blank sheet either).

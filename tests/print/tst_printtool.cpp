@@ -491,6 +491,57 @@ private slots:
         QCOMPARE(names, expected);
     }
 
+    // Text in the PDF copies and searches as the characters drawn: blanks (of the
+    // design and of the merged field), Hangul, Latin and digits, in the fonts the
+    // program maps its Korean names to and in a Latin font. Qt used to write the blank
+    // of the Nanum fonts as U+0001.
+    void copyableText_data()
+    {
+        QTest::addColumn<QString>("font");
+        QTest::newRow("굴림 (NanumGothic)") << QStringLiteral("굴림");
+        QTest::newRow("바탕 (NanumMyeongjo)") << QStringLiteral("바탕");
+        QTest::newRow("굴림체 (NanumGothicCoding), bold") << QStringLiteral("굴림체");
+        QTest::newRow("NanumBarunGothic") << QStringLiteral("NanumBarunGothic");
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+    }
+
+    void copyableText()
+    {
+        QFETCH(QString, font);
+        const QString csv = m_dir.filePath(QStringLiteral("copyable.csv"));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("이름,주소\n류진하,서울 중구 세종대로 110 A동 1203호\n");
+        }
+        DesignDocument d;
+        d.Sheet = smallSheet();
+        LabelObject text;
+        text.setType(ObjectType::Text);
+        text.Left = 100;
+        text.Top = 100;
+        text.Width = float(58 * TwipsPerMm);
+        text.Height = float(30 * TwipsPerMm);
+        const QString style = font == QStringLiteral("굴림체") ? QStringLiteral("Bius") : QStringLiteral("bius");
+        text.Cont = QStringLiteral("0{&%1,11,%2,0}{#이름} 귀하 Ab 12\r\n0{#주소}").arg(font, style);
+        d.Objects << text;
+        const QString design = m_dir.filePath(QStringLiteral("copyable.ald"));
+        bool created = false;
+        DbError e;
+        QVERIFY2(WriteDesignFile(d, design, &created, &e), qPrintable(e.description));
+
+        const QString pdf = next("pdf");
+        const Run r = run({design, QStringLiteral("-o"), pdf, QStringLiteral("--list"), csv});
+        QCOMPARE(r.exitCode, 0);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.contains(QStringLiteral("류진하 귀하 Ab 12")), qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY2(lines.contains(QStringLiteral("서울 중구 세종대로 110 A동 1203호")),
+            qPrintable(lines.join(QLatin1Char('|'))));
+    }
+
     // Pictures named by a list field that cannot be drawn (a file of gigabytes, a file
     // that is no picture): the job prints every label, and says once, after the job,
     // which records lack their picture.

@@ -2,15 +2,17 @@
 //     The program's sample: FOLDER/sample-addresses.adb (an own list of the addresses)
 //     and FOLDER/sample-labels.ald (address labels on a 3 x 8 A4 sheet, 70 x 36 mm:
 //     address, name, postal code and a Code 128 barcode of the postal code), linked.
-// solbit-mksample bench FOLDER RECORDS [--barcode]
+// solbit-mksample bench FOLDER RECORDS [--barcode] [--extras]
 //     A benchmark list of RECORDS synthetic Korean addresses, FOLDER/bench-RECORDS.adb,
 //     and a design linked to it with three merged lines (and the barcode with
-//     --barcode): FOLDER/bench-RECORDS[-barcode].ald.
+//     --barcode): FOLDER/bench-RECORDS[-barcode].ald. --extras adds what does not change
+//     from label to label: a fixed text, a turned text, shapes, a line and a picture.
 #include "common/csvreader.h"
 #include "document/designdocument.h"
 #include "document/designfile.h"
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
+#include "document/labelpicture.h"
 #include "listdata/listsource.h"
 #include "shell/message.h"
 
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextStream>
 
 #include <cstdio>
@@ -54,7 +57,7 @@ LabelObject textObject(
 }
 
 // The address label: 70 x 36 mm.
-void buildDesign(DesignDocument &design, bool barcode)
+void buildDesign(DesignDocument &design, bool barcode, bool extras)
 {
     design.reset();
     LabelSheet &s = design.Sheet;
@@ -86,6 +89,51 @@ void buildDesign(DesignDocument &design, bool barcode)
         b.Tag = 22; // CODE-128 B
         b.Tag2 = 0; // the digits stand beside it, large
         design.addObject(b);
+    }
+    if (extras) {
+        design.addObject(textObject(48, 15, 20, 5, QStringLiteral("1{&돋움,8,bIus,255}보내는 사람 No. 7")));
+        LabelObject turned = textObject(64, 2, 5, 22, QStringLiteral("0{&바탕,7,bius,0}우편물 2024"));
+        turned.Tag = 90;
+        design.addObject(turned);
+        LabelObject frame;
+        frame.setType(ObjectType::Rectangle);
+        frame.Left = float(1 * TwipsPerMm);
+        frame.Top = float(1 * TwipsPerMm);
+        frame.Width = float(68 * TwipsPerMm);
+        frame.Height = float(34 * TwipsPerMm);
+        frame.Tag2 = 1;
+        design.addObject(frame);
+        LabelObject stamp;
+        stamp.setType(ObjectType::RoundedRectangle);
+        stamp.Left = float(56 * TwipsPerMm);
+        stamp.Top = float(3 * TwipsPerMm);
+        stamp.Width = float(7 * TwipsPerMm);
+        stamp.Height = float(9 * TwipsPerMm);
+        stamp.Tag = 2; // filled
+        stamp.ColorB = 0xC0C0FF;
+        stamp.Cont = QStringLiteral("30");
+        design.addObject(stamp);
+        LabelObject rule;
+        rule.setType(ObjectType::Line);
+        rule.Left = float(5 * TwipsPerMm);
+        rule.Top = float(24.5 * TwipsPerMm);
+        rule.Width = float(60 * TwipsPerMm);
+        rule.Tag = 2; // across
+        design.addObject(rule);
+        QImage logo(48, 48, QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                if ((x - 24) * (x - 24) + (y - 24) * (y - 24) < 400)
+                    logo.setPixel(x, y, qRgb(200, 40, 40));
+        LabelObject picture;
+        picture.setType(ObjectType::Picture);
+        picture.Left = float(57 * TwipsPerMm);
+        picture.Top = float(4 * TwipsPerMm);
+        picture.Width = float(5 * TwipsPerMm);
+        picture.Height = float(5 * TwipsPerMm);
+        picture.Pic = LabelPicture::fromImage(logo);
+        design.addObject(picture);
     }
 }
 
@@ -133,13 +181,13 @@ bool writeList(const QString &path, const QList<Address> &rows)
 }
 
 // Links the design to the list and writes it.
-bool writeDesign(const QString &designPath, const QString &listPath, bool barcode)
+bool writeDesign(const QString &designPath, const QString &listPath, bool barcode, bool extras = false)
 {
     ListSource &list = ListSource::instance();
     if (!list.wlOpenDataSource(QFileInfo(listPath).absoluteFilePath(), 0))
         return false;
     DesignDocument &design = TheDesign();
-    buildDesign(design, barcode);
+    buildDesign(design, barcode, extras);
     design.FilePath = QFileInfo(designPath).absoluteFilePath();
     design.FileTitle = QFileInfo(designPath).fileName();
     design.ListLink = list.currentLink();
@@ -223,12 +271,17 @@ int main(int argc, char **argv)
             return 1;
         return writeDesign(folder.filePath(QStringLiteral("sample-labels.ald")), listPath, true) ? 0 : 1;
     }
-    if ((args.size() == 3 || args.size() == 4) && args.at(0) == QLatin1String("bench")) {
+    if (args.size() >= 3 && args.size() <= 5 && args.at(0) == QLatin1String("bench")) {
         bool ok = false;
         const int count = args.at(2).toInt(&ok);
         if (!ok || count < 1)
             return fail(QStringLiteral("레코드 수가 잘못되었습니다: ") + args.at(2));
-        const bool barcode = args.size() == 4 && args.at(3) == QLatin1String("--barcode");
+        const QStringList flags = args.mid(3);
+        const bool barcode = flags.contains(QLatin1String("--barcode"));
+        const bool extras = flags.contains(QLatin1String("--extras"));
+        for (const QString &flag : flags)
+            if (flag != QLatin1String("--barcode") && flag != QLatin1String("--extras"))
+                return fail(QStringLiteral("알 수 없는 선택입니다: ") + flag);
         const QDir folder(args.at(1));
         folder.mkpath(QStringLiteral("."));
         const QString listPath = folder.filePath(QStringLiteral("bench-%1.adb").arg(count));
@@ -238,8 +291,8 @@ int main(int argc, char **argv)
             = folder.filePath(QStringLiteral("bench-%1%2.ald")
                                   .arg(count)
                                   .arg(barcode ? QStringLiteral("-barcode") : QString()));
-        return writeDesign(designPath, listPath, barcode) ? 0 : 1;
+        return writeDesign(designPath, listPath, barcode, extras) ? 0 : 1;
     }
-    QTextStream(stderr) << "사용법: solbit-mksample sample 주소.csv 폴더 | bench 폴더 레코드수 [--barcode]\n";
+    QTextStream(stderr) << "사용법: solbit-mksample sample 주소.csv 폴더 | bench 폴더 레코드수 [--barcode] [--extras]\n";
     return 2;
 }
