@@ -66,6 +66,8 @@ QWidget *barWidget(QWidget *parent, const QString &name)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(name);
+    // As wide as its controls: the band does not stretch them over the window.
+    bar->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 0, 2, 0);
     layout->setSpacing(4);
