@@ -44,6 +44,8 @@ frmDesign::frmDesign(QWidget *parent) : QMainWindow(parent)
     createStatusBar();
     createPopup();
     createFontBar();
+    createPropertyBars();
+    InitPropertyTools();
     createTextPopup();
     applyEditorFont();
     setCurrentTool(0);
@@ -61,6 +63,12 @@ frmDesign::frmDesign(QWidget *parent) : QMainWindow(parent)
 
 frmDesign::~frmDesign()
 {
+    // Focus leaves the boxes while the window goes: nothing of the design is to answer
+    // (an edited zoom or corner-ratio box would otherwise run its command half torn down).
+    m_destroying = true;
+    m_propertyGuard = true;
+    for (QWidget *child : findChildren<QWidget *>())
+        child->blockSignals(true);
     if (designerLink() == this)
         setDesignerLink(nullptr);
     if (listDesignerView() == this)
@@ -130,7 +138,10 @@ void frmDesign::createSurface()
     lstSelData = new QListWidget(canvas);
     lstSelData->setObjectName(QStringLiteral("lstSelData"));
     lstSelData->resize(int(std::nearbyint(2400 / twipsPerPixel())), 100);
+    lstSelData->setUniformItemSizes(true);
     lstSelData->hide();
+    connect(lstSelData, &QListWidget::itemClicked, this, &frmDesign::lstSelData_Click);
+    connect(lstSelData, &QListWidget::itemChanged, this, &frmDesign::lstSelData_ItemCheck);
 }
 
 void frmDesign::createStatusBar()
@@ -175,6 +186,8 @@ void frmDesign::resizeEvent(QResizeEvent *event)
 
 bool frmDesign::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_destroying)
+        return false;
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         LayoutWorkArea();
     } else if (watched == picSurround && event->type() == QEvent::MouseButtonPress) {
@@ -186,6 +199,17 @@ bool frmDesign::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab) {
             cboFontSize_Click();
             return true;
+        }
+    } else if (txtRoundRadius && watched == txtRoundRadius) {
+        // Enter or leaving the box checks the corner ratio.
+        if (event->type() == QEvent::FocusOut) {
+            txtRoundRadius_Validate();
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                txtRoundRadius_Validate();
+                return true;
+            }
         }
     } else if (cboReduce && (watched == cboReduce || watched == cboReduce->lineEdit())
         && event->type() == QEvent::KeyPress) {
@@ -450,54 +474,16 @@ void frmDesign::setDBNameText(const QString &text)
 void frmDesign::setListCommandsEnabled(bool enabled)
 {
     // A command whose window the program does not have yet stays off even with a list:
-    // the list manager, the field-combine dialog and the data list panel.
+    // the list manager and the field-combine dialog.
     const bool manager = enabled && listManagerLink();
     const bool combine = enabled && bool(designerDialogs().fieldCombine);
     mnu_DataView->setEnabled(enabled);
     mnu_DBClose->setEnabled(enabled);
-    mnu_DataList->setEnabled(false);
+    mnu_DataList->setEnabled(enabled);
     mnu_DBManage->setEnabled(manager);
     toolButton(QStringLiteral("keyManage"))->setEnabled(manager);
     mnu_FieldLink->setEnabled(combine);
     toolButton(QStringLiteral("keyLink"))->setEnabled(combine);
-}
-
-void frmDesign::toggleDataListView()
-{
-    m_dataListView = !m_dataListView;
-    mnu_DataList->setChecked(m_dataListView);
-    RefreshDataList();
-}
-
-void frmDesign::listLinkChanged(bool linked)
-{
-    // Without a list there is nothing to show instead of the field names: the data view
-    // ends (its entry is disabled now and could not be switched off any more).
-    if (!linked && m_dataView) {
-        m_dataView = false;
-        mnu_DataView->setChecked(false);
-        mergeState().dataView = false;
-    }
-    if (!linked && m_dataListView)
-        toggleDataListView();
-    // Placeholders and picture fields read the current record of whatever list is
-    // linked now.
-    wlPaintObj(-1, true);
-}
-
-void frmDesign::RefreshDataList()
-{
-    // The panel of the list's records is not part of the designer yet: it stays hidden,
-    // and a request to show it is withdrawn so the menu says what the window shows.
-    if (lstSelData->isVisible()) {
-        lstSelData->hide();
-        lstSelData->clear();
-        LayoutWorkArea();
-    }
-    if (m_dataListView) {
-        m_dataListView = false;
-        mnu_DataList->setChecked(false);
-    }
 }
 
 void frmDesign::ShowHelpText(int kind, const QVariant &value)

@@ -18,12 +18,18 @@
 #include <array>
 #include <memory>
 
+class ColorBox;
 class QActionGroup;
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
+class QPushButton;
+class Recordset;
 class QScrollBar;
 class QTextEdit;
 class QToolBar;
@@ -134,8 +140,21 @@ public:
     void SetZOrder(bool front);
     void mnu_Info_Click();
     void PlaceHandles();
-    // The property band for the current selection.
+    // The property band for the current selection: the font bar for text, the picture,
+    // barcode or shape bar for the others, filled with the object's values.
     void ShowPropertyBar();
+    void HidePropertyBars();
+    // Fills the bars' lists (barcode types, fonts and sizes, line widths).
+    void InitPropertyTools();
+    // Raised while a bar or the data list is being filled: their controls change nothing.
+    bool propertyGuard() const { return m_propertyGuard; }
+
+    // --- The data list panel and the data view.
+    // More records than this are listed only when the user agrees.
+    static constexpr int DataListQuestionLimit = 500;
+    bool isDataViewOn() const { return m_dataView; }
+    void mnu_DataView_Click();
+    void mnu_DataList_Click();
 
     // --- Edit commands.
     void mnu_Undo_Click();
@@ -195,11 +214,34 @@ public:
     QLabel *keyHelperSay = nullptr;
     QLabel *keyDBName = nullptr;
     QLabel *keyLabelStyle = nullptr;
-    QListWidget *lstSelData = nullptr;
+    QListWidget *lstSelData = nullptr; // item data: the record's 일련번호
     RtfInputBox *rtfInput = nullptr;
     QToolBar *tbFont = nullptr;
     QComboBox *cboFontName = nullptr;
     QComboBox *cboFontSize = nullptr;
+    // The picture bar.
+    QWidget *fraPicture = nullptr;
+    QComboBox *cboPicAttrib = nullptr;
+    QPushButton *cmdTbGetPic = nullptr;
+    // The barcode bar.
+    QWidget *fraBarcode = nullptr;
+    QComboBox *cboStyle = nullptr;
+    QCheckBox *chkPrintText = nullptr;
+    QCheckBox *chkBCProp = nullptr;
+    QCheckBox *chkBCProp2 = nullptr;
+    QComboBox *cboBcdFont = nullptr;
+    QComboBox *cboBcdFontSize = nullptr;
+    QLabel *lblBCProp = nullptr;
+    // The shape bar.
+    QWidget *fraShape = nullptr;
+    QComboBox *cboShapeStyle = nullptr;
+    QComboBox *cboLineWidth = nullptr;
+    QLabel *lblRoundRadius = nullptr;
+    QLineEdit *txtRoundRadius = nullptr;
+    QLabel *lblColorCaption1 = nullptr;
+    ColorBox *lblColor1 = nullptr; // ColorF
+    QCheckBox *chkShpFil = nullptr;
+    ColorBox *lblColor2 = nullptr; // ColorB
     // The scratch style holder (colour for a whole object, the text dialog's values).
     TextStyleHolder picTemp;
     std::array<SelectionHandle *, 8> lblHndl {};
@@ -257,6 +299,35 @@ private:
     void createPopup();
     void createFontBar();
     void createTextPopup();
+    void createPropertyBars();
+
+    // Property bars.
+    bool propertyBarShown(const QWidget *bar) const;
+    void showPropertyBarWidget(QWidget *bar);
+    // The current object when a bar's control may change it: not while the guard is
+    // up, not in a multi-selection, and only an object of the bar's kind.
+    LabelObject *propertyTarget(ObjectType type);
+    LabelObject *shapeTarget();
+    void cboPicAttrib_Click();
+    void cmdTbGetPic_Click();
+    void cboStyle_Click();
+    void barcodeOption_Click();
+    void cboBcdFont_Click();
+    void cboBcdFontSize_Click();
+    void cboShapeStyle_Click();
+    void cboLineWidth_Click();
+    void shapeColor_Click(ColorBox *box);
+    void txtRoundRadius_Change();
+    void txtRoundRadius_Validate();
+
+    // Data list.
+    void setDataView(bool on);
+    void hideDataList(bool switchOff);
+    void fillDataList(Recordset &copy);
+    // What the panel was filled from (the link and its record set).
+    QString dataListSource() const;
+    void lstSelData_Click(QListWidgetItem *item);
+    void lstSelData_ItemCheck(QListWidgetItem *item);
 
     // View.
     void hscBorder_Change(int value);
@@ -308,6 +379,12 @@ private:
     bool m_dataView = false;
     bool m_dataListView = false;
     bool m_laidOut = false;
+    bool m_propertyGuard = false;
+    bool m_destroying = false;
+    QHash<const QWidget *, QAction *> m_barActions;
+    QString m_roundRadiusBefore; // the corner ratio before the typing
+    bool m_checkingRadius = false;
+    QString m_dataListSource;
     bool m_unloaded = false;
 
     QHash<QString, QAction *> m_buttons;

@@ -132,15 +132,9 @@ void frmDesign::createMenus()
     connect(mnu_Ruler, &QAction::triggered, this, &frmDesign::mnu_Ruler_Click);
     connect(mnu_Reduce, &QAction::triggered, this, &frmDesign::mnu_Reduce_Click);
     connect(mnuSetDFont, &QAction::triggered, this, &frmDesign::mnuSetDFont_Click);
-    connect(mnu_DataView, &QAction::triggered, this, [this](bool checked) {
-        m_dataView = checked;
-        mergeState().dataView = checked;
-        wlPaintObj(-1, true);
-    });
-    connect(mnu_DataList, &QAction::triggered, this, [this](bool checked) {
-        m_dataListView = checked;
-        RefreshDataList();
-    });
+    // The entries flip their own flags; the triggered check state is put right by them.
+    connect(mnu_DataView, &QAction::triggered, this, &frmDesign::mnu_DataView_Click);
+    connect(mnu_DataList, &QAction::triggered, this, &frmDesign::mnu_DataList_Click);
 
     QMenu *insert = bar->addMenu(QStringLiteral("삽입(&I)"));
     insert->setObjectName(QStringLiteral("mnuInsert"));
@@ -177,14 +171,18 @@ void frmDesign::createMenus()
     mnu_FieldLink = menuEntry(data, QStringLiteral("mnu_FieldLink"), QStringLiteral("필드 결합(&C)..."));
     // Making a new list needs its field dialog, connected by the program's wiring.
     mnu_DBNew->setEnabled(bool(newListUi().CreateDB));
-    connect(mnu_DBNew, &QAction::triggered, this, [] { wlNewDataList(); });
+    connect(mnu_DBNew, &QAction::triggered, this, [this] {
+        EndRtfInput();
+        wlNewDataList();
+    });
     connect(mnu_DBOpen, &QAction::triggered, this, [] { ListSource::instance().wlOpenDataList(); });
     connect(mnu_DBOdbc, &QAction::triggered, this,
         [] { ListSource::instance().wlOpenDataList(QStringLiteral("ODBC")); });
     connect(mnu_DBClose, &QAction::triggered, this, [] { ListSource::instance().wlCloseDataList(); });
     connect(mnu_DBManage, &QAction::triggered, this, [] { ListSource::instance().wlShowDataInput(); });
     connect(mnu_FieldLink, &QAction::triggered, this, [this] {
-        if (const auto &dialog = designerDialogs().fieldCombine)
+        const auto &dialog = designerDialogs().fieldCombine;
+        if (dialog && ListSource::instance().DataUsed)
             dialog(this);
     });
 
@@ -335,50 +333,6 @@ void frmDesign::createPopup()
     connect(pop_Edit, &QAction::triggered, this, &frmDesign::EditObject);
     connect(front, &QAction::triggered, this, [this] { SetZOrder(true); });
     connect(back, &QAction::triggered, this, [this] { SetZOrder(false); });
-}
-
-void frmDesign::ShowPropertyBar()
-{
-    updateObjectCommands();
-    const LabelObject *object = m_model.current();
-    QString caption;
-    if (m_model.MultiSelect) {
-        caption = QStringLiteral("다중 선택 중입니다. 속성을 지정할 수 없습니다.");
-    } else if (!object) {
-        caption = QStringLiteral("객체를 새로 만들거나, 선택하세요.");
-    } else {
-        switch (object->type()) {
-        case ObjectType::Text:
-            caption = QStringLiteral("문자");
-            break;
-        case ObjectType::Picture:
-            caption = QStringLiteral("그림");
-            break;
-        case ObjectType::Barcode:
-            caption = QStringLiteral("바코드");
-            break;
-        case ObjectType::Rectangle:
-            caption = QStringLiteral("사각형");
-            break;
-        case ObjectType::RoundedRectangle:
-            caption = QStringLiteral("둥근사각형");
-            break;
-        case ObjectType::Ellipse:
-            caption = QStringLiteral("원");
-            break;
-        case ObjectType::Line:
-            caption = QStringLiteral("선");
-            break;
-        }
-    }
-    lblPropertyCaption->setText(caption);
-    const bool text = !m_model.MultiSelect && object && object->is(ObjectType::Text);
-    tbFont->setVisible(text);
-    toolButton(QStringLiteral("keyRotate"))->setEnabled(text);
-    if (text && !editorOpen())
-        syncFontBarWithObject();
-    for (QAction *action : mnu_rtfFont)
-        action->setEnabled(text);
 }
 
 // ---------------------------------------------------------------------------

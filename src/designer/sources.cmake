@@ -19,8 +19,10 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/designericons.cpp ${SOLBIT_SRC_DIR}/designericons.h
     ${SOLBIT_SRC_DIR}/designwidgets.cpp ${SOLBIT_SRC_DIR}/designwidgets.h
     ${SOLBIT_SRC_DIR}/frmdesign.cpp ${SOLBIT_SRC_DIR}/frmdesign.h
+    ${SOLBIT_SRC_DIR}/frmdesign_datalist.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_edit.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_menus.cpp
+    ${SOLBIT_SRC_DIR}/frmdesign_props.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_text.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_tools.cpp
     ${SOLBIT_SRC_DIR}/frmdesign_view.cpp

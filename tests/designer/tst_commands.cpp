@@ -5,6 +5,7 @@
 #include "../common/isolatedmain.h"
 #include "designer/designerhooks.h"
 #include "designer/frmdesign.h"
+#include "dialogs/colorbox.h"
 #include "dialogs/frmfieldinput.h"
 #include "document/designdocument.h"
 #include "listdata/listlinks.h"
@@ -20,6 +21,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,10 +94,35 @@ const QStringList &ownHandlers()
 // legal way in (casting the action to that subclass is not).
 struct SignalPeek : QObject
 {
+    static bool connected(const QObject *object, const QMetaMethod &signal)
+    {
+        bool (QObject::*isConnected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
+        return (object->*isConnected)(signal);
+    }
     static bool triggersSomething(const QAction *action)
     {
-        bool (QObject::*connected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
-        return (action->*connected)(QMetaMethod::fromSignal(&QAction::triggered));
+        return connected(action, QMetaMethod::fromSignal(&QAction::triggered));
+    }
+    // A control of a property bar or the data list: whether the signal through which
+    // the user changes it is handled.
+    static bool controlHandled(const QWidget *widget)
+    {
+        if (const auto *box = qobject_cast<const QCheckBox *>(widget))
+            return connected(box, QMetaMethod::fromSignal(&QCheckBox::toggled))
+                || connected(box, QMetaMethod::fromSignal(&QCheckBox::clicked));
+        if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            return connected(button, QMetaMethod::fromSignal(&QAbstractButton::clicked));
+        if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+            return connected(combo, QMetaMethod::fromSignal(&QComboBox::currentIndexChanged))
+                || connected(combo, QMetaMethod::fromSignal(&QComboBox::activated));
+        if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            return connected(edit, QMetaMethod::fromSignal(&QLineEdit::textEdited));
+        if (const auto *colour = qobject_cast<const ColorBox *>(widget))
+            return connected(colour, QMetaMethod::fromSignal(&ColorBox::clicked));
+        if (const auto *list = qobject_cast<const QListWidget *>(widget))
+            return connected(list, QMetaMethod::fromSignal(&QListWidget::itemClicked))
+                && connected(list, QMetaMethod::fromSignal(&QListWidget::itemChanged));
+        return true; // captions and hints
     }
 };
 
@@ -143,17 +171,28 @@ private slots:
     {
         QTest::addColumn<int>("objectIndex"); // -1: nothing current
         QTest::addColumn<bool>("editing");
-        QTest::newRow("nothing current") << -1 << false;
+        QTest::addColumn<int>("addedType"); // an object of this kind added and made current
+        QTest::newRow("nothing current") << -1 << false << 0;
         for (int i = 0; i < TheDesign().Objects.size(); ++i)
-            QTest::newRow(qPrintable(QStringLiteral("object %1").arg(i))) << i << false;
-        QTest::newRow("text being typed") << 0 << true;
+            QTest::newRow(qPrintable(QStringLiteral("object %1").arg(i))) << i << false << 0;
+        QTest::newRow("text being typed") << 0 << true << 0;
+        // The kinds the sample does not hold, for their property bars.
+        for (int type : {2, 4, 5, 6, 7})
+            QTest::newRow(qPrintable(QStringLiteral("added type %1").arg(type))) << -1 << false << type;
     }
     void everyEnabledEntryLeadsSomewhere()
     {
         QFETCH(int, objectIndex);
         QFETCH(bool, editing);
+        QFETCH(int, addedType);
         frmDesign *w = m_window;
         w->EndRtfInput();
+        const QList<LabelObject> before = TheDesign().Objects;
+        if (addedType) {
+            LabelObject added = DesignerModel::newObject(ObjectType(addedType), 100, 100, 1000, 800);
+            TheDesign().Objects.append(added);
+            objectIndex = int(TheDesign().Objects.size()) - 1;
+        }
         w->model().SelectObject(objectIndex);
         w->ShowPropertyBar();
         if (editing)
@@ -189,7 +228,28 @@ private slots:
                 qPrintable(QStringLiteral("'%1' (%2) is in neither table").arg(name, action->text())));
         }
         QVERIFY(checked > 30);
+
+        // The controls of the property bar shown and the data list panel.
+        int controls = 0;
+        QList<QWidget *> widgets {w->lstSelData};
+        for (QWidget *bar : {w->fraPicture, w->fraBarcode, w->fraShape}) {
+            if (bar->isVisibleTo(w))
+                widgets += bar->findChildren<QWidget *>();
+        }
+        for (QWidget *widget : std::as_const(widgets)) {
+            if (!widget->isEnabled() || (widget != w->lstSelData && !widget->isVisibleTo(w)))
+                continue;
+            ++controls;
+            QVERIFY2(SignalPeek::controlHandled(widget),
+                qPrintable(widget->objectName() + QStringLiteral(" has no handler")));
+        }
+        QVERIFY(controls >= 1);
         w->EndRtfInput();
+        if (addedType) {
+            TheDesign().Objects = before;
+            w->model().SelectObject(-1);
+            w->ShowPropertyBar();
+        }
     }
 
     // "필드 결합" from the Data menu opens the program's window with the list's fields;

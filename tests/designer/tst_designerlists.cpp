@@ -183,12 +183,12 @@ void TstDesignerLists::commandsNeedTheirWindows()
     openList(m_listA);
     QVERIFY(w->mnu_DBClose->isEnabled());
     // Without the list manager and the field-combine dialog their commands do nothing,
-    // so they are off; the data list panel is not part of the designer yet.
+    // so they are off; the data list panel is the designer's own and is on.
     QVERIFY(!w->mnu_DBManage->isEnabled());
     QVERIFY(!w->toolButton(QStringLiteral("keyManage"))->isEnabled());
     QVERIFY(!w->mnu_FieldLink->isEnabled());
     QVERIFY(!w->toolButton(QStringLiteral("keyLink"))->isEnabled());
-    QVERIFY(!w->mnu_DataList->isEnabled());
+    QVERIFY(w->mnu_DataList->isEnabled());
 
     ShownManager manager;
     int combined = 0;

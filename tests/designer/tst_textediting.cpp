@@ -603,6 +603,8 @@ void TstTextEditing::textPropertyDialogResults()
               *vAlign = 2;
               return result;
           };
+    // The entries are on only with the dialog connected.
+    w->ShowPropertyBar();
     w->mnu_rtfFont[2]->trigger();
     QCOMPARE(pageSeen, 2);
     QVERIFY(!editorVisible);
