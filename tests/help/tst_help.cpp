@@ -147,7 +147,8 @@ private slots:
         if (entry.isEmpty()) {
             w->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(w));
-            QTest::keyClick(w, Qt::Key_F1);
+            // Through the window system, as a key press reaches the program's shortcuts.
+            QTest::keyClick(w->windowHandle(), Qt::Key_F1);
         } else {
             QAction *action = w->findChild<QAction *>(entry);
             QVERIFY(action);
@@ -230,12 +231,18 @@ private slots:
         QCOMPARE(shownPage(), QStringLiteral("index.html"));
     }
 
-    // The list manager's F1 opens its own page.
+    // The list manager, opened from the designer as a user does ("목록 관리"), has F1
+    // for its own page.
     void listManagerOpensItsPage()
     {
-        setCommandLineText(QStringLiteral("/Data"));
-        auto *w = qobject_cast<frmDataInput *>(OpenStartWindow(StartWindow::ListManager));
+        frmDesign *designerWindow = designer();
+        QVERIFY(designerWindow);
+        QAction *manage = designerWindow->findChild<QAction *>(QStringLiteral("mnu_DBManage"));
+        QVERIFY(manage && manage->isEnabled());
+        manage->trigger();
+        frmDataInput *w = listManagerWindow();
         QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
         QAction *action = w->findChild<QAction *>(QStringLiteral("mnuHelpContents"));
         QVERIFY(action && action->isEnabled());
         QCOMPARE(action->shortcut(), QKeySequence(Qt::Key_F1));
@@ -243,7 +250,6 @@ private slots:
         QTRY_COMPARE(shownPage(), HelpPages::listManager());
         closeHelp();
         w->close();
-        delete w;
     }
 
     void cleanupTestCase()
