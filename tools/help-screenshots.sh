@@ -84,7 +84,7 @@ PROGRAM=$!
 # The designer with the sample and the first record shown on the label ("보기" →
 # "데이타 보기", the fifth entry).
 DESIGNER=$(window "sample-labels")
-xdotool windowsize --sync "$DESIGNER" 1000 640 || true
+xdotool windowsize --sync "$DESIGNER" 820 600 || true
 keys "$DESIGNER" alt+v Down Down Down Down Return
 shot "$DESIGNER" designer.png
 
@@ -97,19 +97,19 @@ keys "$PRINT" Escape
 # The preview ("파일" → "미리보기").
 keys "$DESIGNER" alt+f v
 PREVIEW=$(window "미리보기")
-xdotool windowsize --sync "$PREVIEW" 900 640 || true
+xdotool windowsize --sync "$PREVIEW" 800 600 || true
 shot "$PREVIEW" preview.png
 keys "$PREVIEW" Escape
 
 # The list manager ("목록" → "목록 관리"), in its input form.
 keys "$DESIGNER" alt+d l
 MANAGER=$(window "목록 관리")
-xdotool windowsize --sync "$MANAGER" 900 560 || true
+xdotool windowsize --sync "$MANAGER" 820 520 || true
 shot "$MANAGER" list-manager.png
 
 # The postal-code lookup: "종로" typed over the first record's address (the form's
 # second row), F3. The program is stopped before the record could be saved.
-xdotool mousemove --window "$MANAGER" 560 71 click 1
+xdotool mousemove --window "$MANAGER" 400 71 click 1
 sleep 0.3
 xdotool key ctrl+a
 xdotool type --delay 80 "종로"

@@ -52,7 +52,7 @@ HelpWindow::HelpWindow(const QString &folder, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(Program::name() + QStringLiteral(" 도움말"));
-    resize(860, 680);
+    resize(960, 720);
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("txtHelp"));

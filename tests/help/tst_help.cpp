@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 namespace {
@@ -170,6 +171,8 @@ private slots:
         QVERIFY(!action("cmdBack")->isEnabled());
         emit w->browser()->anchorClicked(QUrl(QStringLiteral("printing.html#calibrate")));
         QCOMPARE(shownPage(), QStringLiteral("printing.html#calibrate"));
+        // The anchor is further down the page: the page opens scrolled to it.
+        QTRY_VERIFY(w->browser()->verticalScrollBar()->value() > 0);
         QVERIFY(action("cmdBack")->isEnabled());
         action("cmdBack")->trigger();
         QCOMPARE(shownPage(), QStringLiteral("index.html"));
