@@ -1,8 +1,8 @@
 #!/bin/sh
 # Retakes the user guide's screenshots (doc/help/images) from the real program: solbit
 # runs on a virtual screen (Xvfb) with the sample design, xdotool opens the windows the
-# guide shows, and ImageMagick's import takes each window. The pictures are made small
-# with optipng when it is installed. Run from the repository after a build:
+# guide shows, and ImageMagick's import takes each window. The pictures are reduced to
+# 256 colours and packed with optipng when it is installed. Run from the repository after a build:
 #
 #   sh tools/help-screenshots.sh [build folder]      (default: build)
 #
@@ -24,6 +24,11 @@ if [ "$1" != "--on-screen" ]; then
     HOME="$HOME_DIR" XDG_CONFIG_HOME="$HOME_DIR/config" XDG_DATA_HOME="$HOME_DIR/data" \
         XDG_RUNTIME_DIR="$HOME_DIR/runtime" LANG=ko_KR.UTF-8 LC_ALL=C.UTF-8 \
         xvfb-run -a -s "-screen 0 1280x900x24" sh "$0" --on-screen "$BUILD" "$OUT"
+    # Screens have few colours: a 256-colour palette halves the files without a
+    # visible change; optipng then packs them.
+    for picture in "$OUT"/*.png; do
+        convert "$picture" -dither None -colors 256 "PNG8:$picture"
+    done
     if command -v optipng >/dev/null; then
         optipng -quiet -o2 -strip all "$OUT"/*.png
     fi
