@@ -7,6 +7,7 @@
 #include "dialogs/frmproptext.h"
 #include "dialogs/pickerdialogs.h"
 #include "document/designfiledialogs.h"
+#include "help/helpwindow.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsourcedialogs.h"
 #include "listmanager/frmdatainput.h"
@@ -27,4 +28,5 @@ void installProgramParts()
     installBarcodeDialogs();
     installPickerDialogs();
     installImageTool();
+    installHelp();
 }

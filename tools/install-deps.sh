@@ -11,7 +11,7 @@ mdbtools-dev libshp-dev pxlib-dev libcsv-dev libxml2-dev
 libzint-dev libwmf-dev libemf2svg-dev libsane-dev
 unixodbc unixodbc-dev libsqliteodbc
 fonts-nanum
-xvfb xauth imagemagick xdotool xdg-utils
+xvfb xauth imagemagick xdotool xdg-utils optipng
 clang libclang-rt-14-dev
 cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1 strace
 "

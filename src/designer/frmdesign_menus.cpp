@@ -6,6 +6,7 @@
 #include "designer/frmdesign.h"
 #include "designer/viewrules.h"
 #include "document/designfile.h"
+#include "help/helppages.h"
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
 #include "render/fieldmerge.h"
@@ -188,8 +189,21 @@ void frmDesign::createMenus()
 
     QMenu *help = bar->addMenu(QStringLiteral("도움말(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    // The guide's entries need the help window, connected by the program's wiring.
+    auto guideEntry = [this, help](const QString &name, const QString &caption, const QString &page,
+                          const QKeySequence &shortcut = QKeySequence()) {
+        QAction *action = menuEntry(help, name, caption, shortcut);
+        action->setEnabled(bool(helpOpener()));
+        connect(action, &QAction::triggered, this, [this, page] { openHelpPage(this, page); });
+    };
+    guideEntry(QStringLiteral("mnuHelpContents"), QStringLiteral("도움말"), HelpPages::contents(),
+        QKeySequence(Qt::Key_F1));
     QAction *about = menuEntry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
+    guideEntry(QStringLiteral("mnuManual"), QStringLiteral("사용안내"), HelpPages::gettingStarted());
+    guideEntry(QStringLiteral("mnuPurchase"), QStringLiteral("구입안내..."), HelpPages::purchase());
+    guideEntry(QStringLiteral("mnu_HelpLink"), HelpPages::makerName() + QStringLiteral(" 웹 연결..."),
+        HelpPages::makerPage());
 }
 
 void frmDesign::createToolBars()

@@ -2,6 +2,7 @@
 
 #include "dialogs/updowncontrol.h"
 #include "document/designerlink.h"
+#include "help/helppages.h"
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
 #include "listmanager/recordgrid.h"
@@ -332,6 +333,10 @@ void frmDataInput::createMenus()
 
     QMenu *help = bar->addMenu(QStringLiteral("도움말(&H)"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *guide = entry(help, QStringLiteral("mnuHelpContents"), QStringLiteral("도움말"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    guide->setEnabled(bool(helpOpener()));
+    connect(guide, &QAction::triggered, this, [this] { openHelpPage(this, HelpPages::listManager()); });
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 

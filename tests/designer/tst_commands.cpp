@@ -8,6 +8,7 @@
 #include "dialogs/colorbox.h"
 #include "dialogs/frmfieldinput.h"
 #include "document/designdocument.h"
+#include "help/helppages.h"
 #include "listdata/listlinks.h"
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
@@ -68,6 +69,10 @@ QHash<QString, std::function<bool()>> windowsNeeded()
     const auto manager = std::function<bool()>([] { return listManagerLink() != nullptr; });
     needs[QStringLiteral("mnu_DBManage")] = manager;
     needs[QStringLiteral("keyManage")] = manager;
+    // The guide's pages open in the help window.
+    const auto guide = std::function<bool()>([] { return bool(helpOpener()); });
+    for (const char *name : {"mnuHelpContents", "mnuManual", "mnuPurchase", "mnu_HelpLink"})
+        needs[QLatin1String(name)] = guide;
     return needs;
 }
 
