@@ -52,7 +52,10 @@ struct SignalPeek : QObject
 {
     static bool connected(const QObject *object, const QMetaMethod &signal)
     {
-        return static_cast<const SignalPeek *>(object)->isSignalConnected(signal);
+        // A pointer to the member taken through this subclass is the legal way in
+        // (casting the object to it is not).
+        bool (QObject::*isConnected)(const QMetaMethod &) const = &SignalPeek::isSignalConnected;
+        return (object->*isConnected)(signal);
     }
 };
 
