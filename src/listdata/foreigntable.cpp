@@ -291,21 +291,24 @@ bool TableLoader::create(const QString &table, const QList<FieldDef> &fields, Db
     return prepareInsert(error);
 }
 
-bool TableLoader::addField(const FieldDef &field, DbError *error)
+bool TableLoader::addFields(const QList<FieldDef> &fields, DbError *error)
 {
-    if (m_columns >= Limits::MaxFields) {
-        *error = tooManyFields(m_columns + 1);
-        return false;
+    for (const FieldDef &field : fields) {
+        if (m_columns >= Limits::MaxFields) {
+            *error = tooManyFields(m_columns + 1);
+            return false;
+        }
+        const QByteArray sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                   .arg(quoted(m_table), columnDefinition(field))
+                                   .toUtf8();
+        if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            *error = DbError::make(DbErr::ExternalDriver, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            return false;
+        }
+        ++m_columns;
+        m_names << quoted(field.name);
     }
-    const QByteArray sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                               .arg(quoted(m_table), columnDefinition(field))
-                               .toUtf8();
-    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        *error = DbError::make(DbErr::ExternalDriver, QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return false;
-    }
-    ++m_columns;
-    m_names << quoted(field.name);
+    // One statement for the wider row, however many fields it gained.
     return prepareInsert(error);
 }
 

@@ -83,8 +83,8 @@ public:
     void setBlob(int column, const QByteArray &data);
     void setDate(int column, const QDateTime &value);
     bool addRow(DbError *error);
-    // A field found only after rows were added (a text line longer than the others).
-    bool addField(const FieldDef &field, DbError *error);
+    // Fields found only after rows were added (a text line longer than the others).
+    bool addFields(const QList<FieldDef> &fields, DbError *error);
     // Gives the fields new types once all rows are in (text that turned out to be memo).
     bool retype(const QList<FieldDef> &fields, DbError *error);
     int columns() const { return m_columns; }

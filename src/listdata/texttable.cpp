@@ -93,16 +93,16 @@ FieldDef textField(const QString &name)
 bool growFields(ParseState *st, int width)
 {
     const bool create = st->defs.isEmpty();
+    const qsizetype had = st->defs.size();
     while (st->defs.size() < width) {
         const int c = int(st->defs.size());
         const QString raw = c < st->headerCells.size() ? QString::fromUtf8(st->headerCells.at(c)) : QString();
         st->defs << textField(st->namer.name(raw, c + 1));
-        if (st->loader && !create && !st->loader->addField(st->defs.last(), st->error))
-            return false;
     }
-    if (st->loader && create && !st->loader->create(st->table, st->defs, st->error))
-        return false;
-    return true;
+    if (!st->loader || st->defs.size() == had)
+        return true;
+    return create ? st->loader->create(st->table, st->defs, st->error)
+                  : st->loader->addFields(st->defs.mid(had), st->error);
 }
 
 void onField(void *s, size_t len, void *data)
