@@ -48,11 +48,17 @@ void chooseSheet(frmSelLabel *d)
     QTest::mouseClick(d->cmdOK, Qt::LeftButton);
 }
 
-// A file dialog answered with a name typed into it.
+// A file dialog answered as a user does: the whole path typed into its name box, Enter.
 void answerFile(QFileDialog *d, const QString &path)
 {
-    d->selectFile(path);
-    QMetaObject::invokeMethod(d, "accept"); // as Enter in its name box
+    auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+    const bool taken = !d->isVisible();
+    if (!taken)
+        d->reject(); // never leave the test waiting on it
+    QVERIFY2(taken, qPrintable(path));
 }
 
 // Typing as a user does: Latin keys as keys, Hangul as the input method commits it.
