@@ -55,6 +55,7 @@ public:
     void SetAllPrintSelection(bool selected);
     void AddListField();
     void DeleteListField();
+    bool fieldsMayChange(const QString &title);
     void ChooseZipField();
     void ChooseGridFields();
     void ChooseGridFont();

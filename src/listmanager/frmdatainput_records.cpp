@@ -68,19 +68,26 @@ void frmDataInput::sortChosen()
     }
 }
 
-void frmDataInput::AddListField()
+// A list that keeps no edits, or whose kind cannot change its fields, says so before
+// the user is asked anything; the record being typed is saved first.
+bool frmDataInput::fieldsMayChange(const QString &title)
 {
     if (!m_session.isOpen() || !saveBeforeLeaving())
-        return;
-    // A list that keeps no edits, or whose kind cannot take another field, says so
-    // before the user types a name.
+        return false;
     if (!m_session.canEdit() && !m_session.ensureEditable())
-        return;
+        return false;
     QString why;
     if (!ListManagerSession::canChangeFields(m_session.dbType(), &why)) {
-        showMessage(MessageIcon::Critical, QStringLiteral("필드 추가"), why);
-        return;
+        showMessage(MessageIcon::Critical, title, why);
+        return false;
     }
+    return true;
+}
+
+void frmDataInput::AddListField()
+{
+    if (!fieldsMayChange(QStringLiteral("필드 추가")))
+        return;
     bool ok = false;
     const QString name = QInputDialog::getText(this, QStringLiteral("필드 추가"),
         QStringLiteral("추가할 필드 이름을 입력하세요"), QLineEdit::Normal, QString(), &ok);
@@ -96,15 +103,8 @@ void frmDataInput::AddListField()
 
 void frmDataInput::DeleteListField()
 {
-    if (!m_session.isOpen() || !saveBeforeLeaving())
+    if (!fieldsMayChange(QStringLiteral("필드 삭제")))
         return;
-    if (!m_session.canEdit() && !m_session.ensureEditable())
-        return;
-    QString why;
-    if (!ListManagerSession::canChangeFields(m_session.dbType(), &why)) {
-        showMessage(MessageIcon::Critical, QStringLiteral("필드 삭제"), why);
-        return;
-    }
     QStringList names;
     for (const QString &name : m_session.allFields())
         if (!ListSource::isInternalField(name))
