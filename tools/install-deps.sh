@@ -14,6 +14,7 @@ fonts-nanum
 xvfb xauth imagemagick xdotool xdg-utils optipng
 clang libclang-rt-14-dev
 cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1 strace
+desktop-file-utils appstream shared-mime-info dpkg-dev librsvg2-bin
 "
 
 missing=""

@@ -405,6 +405,25 @@ void frmDesign::mnuRecentFiles_Click(int index)
     const QString path = RecentFiles[index];
     if (path.isEmpty())
         return;
+    openDesignPath(path);
+}
+
+void frmDesign::openDesignFromOutside(const QString &path)
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    EndRtfInput();
+    // The design on the screen may hold unsaved work: the same question as Open.
+    if (!AskSaveFirst())
+        return;
+    openDesignPath(path);
+    RefreshRecentFilesMenu();
+}
+
+void frmDesign::openDesignPath(const QString &path)
+{
     QString description;
     switch (lookUpFile(path, &description)) {
     case FileLookup::Missing:
@@ -495,6 +514,16 @@ void frmDesign::ShowHelpText(int kind, const QVariant &value)
 
 void installDesigner()
 {
+    setStartFileOpener(StartWindow::Designer, [](const QString &path) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows) {
+            if (auto *designer = qobject_cast<frmDesign *>(window); designer && designer->isVisible()) {
+                designer->openDesignFromOutside(path);
+                return true;
+            }
+        }
+        return false;
+    });
     setStartWindowFactory(StartWindow::Designer, [] {
         auto *window = new frmDesign;
         window->setAttribute(Qt::WA_DeleteOnClose);

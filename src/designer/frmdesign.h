@@ -57,6 +57,10 @@ public:
     // the window is shown and the splash closed at the end.
     void Form_Load();
 
+    // A design handed over by a second start: the window comes forward, asks about
+    // unsaved work as Open does, and opens it.
+    void openDesignFromOutside(const QString &path);
+
     // --- Called by other parts.
     void ClearDesign() override;
     void SetDesign() override;
@@ -183,6 +187,7 @@ public:
     void mnuPrint_Click();
     void mnuPreView_Click();
     void mnuRecentFiles_Click(int index);
+    void openDesignPath(const QString &path);
 
     // --- The view's values.
     float viewScale() const;

@@ -6,10 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#ifndef SOLBIT_INSTALLED_HELP_DIR
-#define SOLBIT_INSTALLED_HELP_DIR "/usr/local/share/solbit/help"
-#endif
-
 namespace HelpPages {
 QString contents()
 {
@@ -52,7 +48,7 @@ QStringList helpFolderCandidates()
     QStringList folders;
     if (QCoreApplication::instance())
         folders << QCoreApplication::applicationDirPath() + QStringLiteral("/help");
-    folders << QStringLiteral(SOLBIT_INSTALLED_HELP_DIR);
+    folders << installedDataFolder() + QStringLiteral("/help");
     if (!AppFolder().isEmpty())
         folders << AppFolder() + QStringLiteral("/help");
     folders.removeDuplicates();

@@ -21,7 +21,5 @@ add_custom_command(
 add_custom_target(help_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/help/.copied)
 
 install(DIRECTORY ${SOLBIT_HELP_SOURCE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/solbit/help)
-
-# An installed copy reads its guide from where the pages are installed.
-set_property(SOURCE ${SOLBIT_SRC_DIR}/helppages.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-    SOLBIT_INSTALLED_HELP_DIR="${CMAKE_INSTALL_FULL_DATADIR}/solbit/help")
+# An installed copy reads its guide from where the pages are installed
+# (installedDataFolder() + "/help").

@@ -80,6 +80,17 @@ void installListManager()
     static WindowLink link;
     setListManagerLink(&link);
     installNewListDialogs();
+    // A list handed over by a second start shows the list manager as "/Data" does.
+    setStartFileOpener(StartWindow::ListManager, [](const QString &) {
+        frmDataInput *window = theWindow();
+        if (!window)
+            return false;
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return true;
+    });
     setStartWindowFactory(StartWindow::ListManager, [] {
         frmDataInput *window = createWindow();
         setActiveMainWindow(window);

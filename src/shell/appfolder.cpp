@@ -19,7 +19,8 @@ QString &storedAppFolder()
 }
 
 // Copies what the installed data folder holds and the user folder lacks. Copies are
-// made writable: the postal-code book is extended in place.
+// made writable: the postal-code book is extended in place. The user guide is read
+// where it was installed and is not copied.
 void fillFromInstalledData(const QString &source, const QString &target)
 {
     QDir sourceDir(source);
@@ -28,7 +29,10 @@ void fillFromInstalledData(const QString &source, const QString &target)
     QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
-        const QString to = target + QLatin1Char('/') + sourceDir.relativeFilePath(from);
+        const QString relative = sourceDir.relativeFilePath(from);
+        if (relative.startsWith(QLatin1String("help/")))
+            continue;
+        const QString to = target + QLatin1Char('/') + relative;
         if (QFileInfo::exists(to))
             continue;
         QDir().mkpath(QFileInfo(to).path());
@@ -59,12 +63,23 @@ QString withoutTrailingSeparator(const QString &folder)
 
 QString userAppFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Solbit");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/solbit");
+}
+
+QString installedDataFolderOf(const QString &executableFolder)
+{
+    // bin/../share/solbit: the prefix may be anywhere (a package, /usr/local, a
+    // folder of the user's own).
+    const QString beside = QDir::cleanPath(executableFolder + QStringLiteral("/../share/solbit"));
+    if (!executableFolder.isEmpty() && QFileInfo(beside).isDir())
+        return beside;
+    return QStringLiteral(SOLBIT_INSTALLED_DATA_DIR);
 }
 
 QString installedDataFolder()
 {
-    return QStringLiteral(SOLBIT_INSTALLED_DATA_DIR);
+    return installedDataFolderOf(
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 QString computeAppFolder(

@@ -20,10 +20,12 @@ QString initAppFolder();
 QString computeAppFolder(
     const QString &executableFolder, const QString &userFolder, const QString &installedDataFolder);
 
-// ~/.local/share/Solbit (follows XDG_DATA_HOME).
+// ~/.local/share/solbit (follows XDG_DATA_HOME).
 QString userAppFolder();
-// Where an installed copy keeps its System folder and manual.
+// Where an installed copy keeps its System folder and user guide: share/solbit beside
+// the executable's bin folder, else the folder of the prefix the program was built for.
 QString installedDataFolder();
+QString installedDataFolderOf(const QString &executableFolder);
 
 // Strips a trailing separator ("/" of the root becomes "").
 QString withoutTrailingSeparator(const QString &folder);

@@ -22,6 +22,14 @@ StartWindow ChooseStartWindow(const QString &commandLine)
     return StartWindow::None;
 }
 
+bool namesStartFile(const QString &commandLine)
+{
+    if (commandLine.size() < 5)
+        return false;
+    const QString suffix = commandLine.right(4).toUpper();
+    return suffix == QLatin1String(".ALD") || suffix == QLatin1String(".ADB");
+}
+
 QString commandLineFromArguments(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));

@@ -12,6 +12,10 @@ enum class StartWindow { Designer, ListManager, None };
 // anything else opens no window. "/Label" and "/Data" are compared exactly.
 StartWindow ChooseStartWindow(const QString &commandLine);
 
+// Whether the command line names a design or list file (".ald" / ".adb", any case) rather
+// than "/Label", "/Data" or nothing.
+bool namesStartFile(const QString &commandLine);
+
 // The command line text of this run: the arguments after the program name, joined by
 // single blanks (a file name with blanks given as one argument stays as it is).
 QString commandLineFromArguments(const QStringList &arguments);

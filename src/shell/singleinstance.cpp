@@ -8,6 +8,9 @@
 
 namespace {
 const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
+// "open " + the absolute path in UTF-8 + line feed: a second start hands its file over.
+const QByteArray OpenRequest = QByteArrayLiteral("open ");
+constexpr qint64 LongestRequest = 16 * 1024;
 }
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) { }
@@ -68,11 +71,20 @@ void SingleInstance::startListening()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             auto readRequest = [this, socket] {
-                if (!socket->canReadLine())
+                if (!socket->canReadLine()) {
+                    if (socket->bytesAvailable() > LongestRequest)
+                        socket->abort(); // no line in sight: not one of ours
                     return;
-                if (socket->readLine(64) == ActivateRequest)
-                    emit activationRequested();
+                }
+                const QByteArray line = socket->readLine(LongestRequest);
                 socket->disconnectFromServer();
+                if (line == ActivateRequest) {
+                    emit activationRequested();
+                } else if (line.startsWith(OpenRequest) && line.endsWith('\n')) {
+                    const QString path = QString::fromUtf8(line.mid(OpenRequest.size()).chopped(1));
+                    if (QDir::isAbsolutePath(path))
+                        emit openRequested(path);
+                }
             };
             connect(socket, &QLocalSocket::readyRead, this, readRequest);
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -81,14 +93,29 @@ void SingleInstance::startListening()
     });
 }
 
-bool SingleInstance::notifyRunningCopy(int timeoutMs) const
+namespace {
+bool sendRequest(const QByteArray &request, int timeoutMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(serverPath());
+    socket.connectToServer(SingleInstance::serverPath());
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(ActivateRequest);
+    socket.write(request);
     const bool written = socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
     return written;
+}
+} // namespace
+
+bool SingleInstance::notifyRunningCopy(int timeoutMs) const
+{
+    return sendRequest(ActivateRequest, timeoutMs);
+}
+
+bool SingleInstance::passFileToRunningCopy(const QString &path, int timeoutMs) const
+{
+    const QByteArray request = OpenRequest + QDir::cleanPath(path).toUtf8() + '\n';
+    if (!QDir::isAbsolutePath(path) || path.contains(QLatin1Char('\n')) || request.size() > LongestRequest)
+        return false;
+    return sendRequest(request, timeoutMs);
 }

@@ -9,8 +9,9 @@ class QLockFile;
 class QLocalServer;
 
 // One running copy per user: a lock file in the user's runtime folder decides; the
-// running copy also listens on a local socket there, so a refused second copy can ask
-// it to bring its window to the front.
+// running copy also listens on a local socket there (only the user may connect), so a
+// refused second copy can ask it to bring its window to the front or to open the file
+// the second copy was started with (a double click in the file manager).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
     // Second copy: asks the running copy to come forward. Returns whether it answered.
     bool notifyRunningCopy(int timeoutMs = 1000) const;
+    // Second copy: hands an absolute file path to the running copy. Returns whether it
+    // was delivered.
+    bool passFileToRunningCopy(const QString &path, int timeoutMs = 1000) const;
 
     static QString runtimeFolder();
     static QString lockFilePath();
@@ -31,6 +35,7 @@ public:
 
 signals:
     void activationRequested();
+    void openRequested(const QString &path);
 
 private:
     void startListening();

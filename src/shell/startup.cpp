@@ -14,6 +14,7 @@
 #include "shell/systemfolders.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -67,6 +68,11 @@ StartupResult RunStartup(SingleInstance &instance, const QString &commandLine, i
 {
     *exitCode = 0;
     if (!instance.tryLock()) {
+        // A file (a double click in the file manager) goes to the running copy, which
+        // opens it; only a start without one is refused.
+        if (namesStartFile(commandLine)
+            && instance.passFileToRunningCopy(QFileInfo(commandLine).absoluteFilePath()))
+            return StartupResult::Quit;
         showMessage(MessageIcon::Warning, Program::name(), alreadyRunningText());
         instance.notifyRunningCopy();
         return StartupResult::Quit;
@@ -117,6 +123,7 @@ int Main(QApplication &app)
     SingleInstance instance;
     QObject::connect(
         &instance, &SingleInstance::activationRequested, &app, [] { bringForward(ActiveMainWindow()); });
+    QObject::connect(&instance, &SingleInstance::openRequested, &app, &OpenFileFromOutside, Qt::QueuedConnection);
 
     int exitCode = 0;
     if (RunStartup(instance, commandLineFromArguments(QCoreApplication::arguments()), &exitCode)

@@ -5,8 +5,10 @@
 #include "shell/program.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 StartWindowFactory &factoryFor(StartWindow which)
@@ -14,6 +16,22 @@ StartWindowFactory &factoryFor(StartWindow which)
     static StartWindowFactory designer;
     static StartWindowFactory listManager;
     static StartWindowFactory none;
+    switch (which) {
+    case StartWindow::Designer:
+        return designer;
+    case StartWindow::ListManager:
+        return listManager;
+    case StartWindow::None:
+        break;
+    }
+    return none;
+}
+
+StartFileOpener &openerFor(StartWindow which)
+{
+    static StartFileOpener designer;
+    static StartFileOpener listManager;
+    static StartFileOpener none;
     switch (which) {
     case StartWindow::Designer:
         return designer;
@@ -69,4 +87,33 @@ QWidget *OpenStartWindow(StartWindow which)
     if (!window->isVisible())
         window->show();
     return window;
+}
+
+void setStartFileOpener(StartWindow which, StartFileOpener opener)
+{
+    if (which != StartWindow::None)
+        openerFor(which) = std::move(opener);
+}
+
+void OpenFileFromOutside(const QString &path)
+{
+    if (!namesStartFile(path))
+        return;
+    // A dialog is open (a sheet being chosen, a question): the file waits until it is
+    // answered, so it never changes what the dialog works on.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        QTimer::singleShot(300, qApp, [path] { OpenFileFromOutside(path); });
+        return;
+    }
+    const StartWindow which = ChooseStartWindow(path);
+    if (const StartFileOpener &opener = openerFor(which); opener && opener(path))
+        return;
+    // No window of that kind yet: it starts as it would have from the command line.
+    setCommandLineText(path);
+    if (QWidget *window = OpenStartWindow(which)) {
+        window->raise();
+        window->activateWindow();
+    }
 }

@@ -14,6 +14,7 @@
 #include "listdata/newlist.h"
 #include "programparts.h"
 #include "shell/appfolder.h"
+#include "shell/activemainwindow.h"
 #include "shell/commandline.h"
 #include "shell/fonts.h"
 #include "shell/message.h"
@@ -325,6 +326,55 @@ private slots:
         QVERIFY(hiddenWhenAsked);
         QTRY_VERIFY(!fieldInputWindow());
         TheDesign().Modified = false;
+    }
+
+    // A design double-clicked while the program runs reaches this window through the
+    // program's wiring: unsaved work is asked about first (Cancel keeps everything), then
+    // the design opens.
+    void designFromSecondStart()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/두번째 시작.ald");
+        QVERIFY(QFile::copy(QStringLiteral(SOLBIT_BUILD_DIR "/Data/sample-labels.ald"), path));
+        const QString before = TheDesign().FilePath;
+        QVERIFY(before != path);
+
+        TheDesign().Modified = true;
+        {
+            MessageSink sink;
+            sink.queueAnswer(MessageButton::Cancel);
+            OpenFileFromOutside(path);
+            QCOMPARE(sink.count(), 1);
+            QCOMPARE(TheDesign().FilePath, before);
+            QVERIFY(TheDesign().Modified);
+        }
+        TheDesign().Modified = false;
+        {
+            MessageSink sink;
+            OpenFileFromOutside(path);
+            QCOMPARE(sink.count(), 0);
+        }
+        QCOMPARE(TheDesign().FilePath, path);
+        QVERIFY(m_window->windowTitle().contains(QStringLiteral("두번째 시작.ald")));
+        QCOMPARE(ActiveMainWindow(), static_cast<QWidget *>(m_window));
+        // The window stayed the one window of its kind.
+        int designers = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            designers += qobject_cast<frmDesign *>(w) && w->isVisible();
+        QCOMPARE(designers, 1);
+
+        // While a dialog is open the file waits until it is answered.
+        const QString later = folder.path() + QStringLiteral("/later.ald");
+        QVERIFY(QFile::copy(path, later));
+        QDialog dialog(m_window);
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(&dialog));
+        OpenFileFromOutside(later);
+        QTest::qWait(700);
+        QCOMPARE(TheDesign().FilePath, path);
+        dialog.close();
+        QTRY_COMPARE(TheDesign().FilePath, later);
     }
 
 private:

@@ -135,6 +135,8 @@ private slots:
 
     void secondCopyInChildProcess();
     void secondCopyRefused();
+    void secondCopyPassesFile_data();
+    void secondCopyPassesFile();
 
     void openWebPageOneArgument();
     void openWebPageWithoutOpenerIsSilent();
@@ -676,6 +678,49 @@ void TstShell::secondCopyRefused()
     QVERIFY2(!splashWindow(), "no window is shown");
     QVERIFY(!ActiveMainWindow());
     QTRY_COMPARE(forward.size(), 1); // the running copy is asked to come forward
+}
+
+void TstShell::secondCopyPassesFile_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<bool>("passed");
+    QTest::newRow("design, relative") << QStringLiteral("labels/주소 라벨.ald") << true;
+    QTest::newRow("list, upper case") << QStringLiteral("/tmp/LIST.ADB") << true;
+    QTest::newRow("/Data") << QStringLiteral("/Data") << false;
+    QTest::newRow("other text") << QStringLiteral("/tmp/notes.txt") << false;
+}
+
+void TstShell::secondCopyPassesFile()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(bool, passed);
+    SingleInstance running;
+    QVERIFY(running.tryLock());
+    QSignalSpy opened(&running, &SingleInstance::openRequested);
+    QSignalSpy forward(&running, &SingleInstance::activationRequested);
+
+    MessageSink sink;
+    SingleInstance second;
+    int exitCode = -1;
+    QCOMPARE(RunStartup(second, commandLine, &exitCode), StartupResult::Quit);
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!ActiveMainWindow());
+    if (passed) {
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), QFileInfo(commandLine).absoluteFilePath());
+        QCOMPARE(sink.count(), 0); // handed over, not refused
+        QCOMPARE(forward.size(), 0);
+    } else {
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, QStringLiteral("이미 솔빛이 실행되고 있습니다."));
+        QTRY_COMPARE(forward.size(), 1);
+        QCOMPARE(opened.size(), 0);
+    }
+    // A relative path or a second line never reaches the running copy as a file.
+    QVERIFY(!second.passFileToRunningCopy(QStringLiteral("relative.ald")));
+    QVERIFY(!second.passFileToRunningCopy(QStringLiteral("/tmp/a.ald\nopen /tmp/b.ald")));
+    QTest::qWait(50);
+    QCOMPARE(opened.size(), passed ? 1 : 0);
 }
 
 // ---- web page --------------------------------------------------------------------

@@ -26,7 +26,10 @@ int main(int argc, char **argv)
         db = args.at(at + 1);
         args.remove(at, 2);
     } else {
-        db = resolvePathNoCase(QCoreApplication::applicationDirPath(), QStringLiteral("/System/ZIP.MDB"));
+        // The program's own book: the build tree, a portable copy, or the user's folder
+        // of an installed copy.
+        initAppFolder();
+        db = appPath(QStringLiteral("/System/ZIP.MDB"));
     }
     if (args.isEmpty()) {
         err << "사용법: solbit-zip [--db ZIP.MDB] 주소 또는 우편번호\n";
