@@ -1,5 +1,6 @@
 #include "listmanager/findfilter.h"
 
+#include "document/designfile.h"
 #include "document/engine/jetsql.h"
 
 #include <QDate>
@@ -137,6 +138,23 @@ QString likeLiteral(const QString &text)
             out += c;
     }
     return out;
+}
+
+int storedLength()
+{
+    static const int length = [] {
+        for (const FieldDef &f : DesignFile::labelSettingTable().fields)
+            if (f.name == QLatin1String("DataFilter"))
+                return f.size;
+        return 0;
+    }();
+    return length;
+}
+
+QString tooLongMessage()
+{
+    return QStringLiteral("레코드 선택 조건이 너무 깁니다. 디자인 파일에는 조건을 %1자까지 저장할 수 있습니다.")
+        .arg(storedLength());
 }
 
 QString wrongTypeMessage(const QString &fieldName)

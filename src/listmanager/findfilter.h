@@ -51,6 +51,11 @@ QString joinFilter(const QStringList &lines);
 // Removes line index; when it was the first, the new first line loses its conjunction.
 void removeLine(QStringList *lines, int index);
 
+// A design file keeps a filter of at most this many characters (a longer one would
+// make the design impossible to save); the message when a filter would be longer.
+int storedLength();
+QString tooLongMessage();
+
 // The message of a value that does not fit its field.
 QString wrongTypeMessage(const QString &fieldName);
 

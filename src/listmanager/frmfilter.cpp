@@ -139,6 +139,10 @@ void frmFilter::addCondition()
         showMessage(MessageIcon::Critical, QString(), failure);
         return;
     }
+    if (FindFilter::storedLength() > 0 && filterText().size() + line.size() > FindFilter::storedLength()) {
+        showMessage(MessageIcon::Critical, QString(), FindFilter::tooLongMessage());
+        return;
+    }
     lstCondition->addItem(line);
     updateControls();
 }

@@ -3,6 +3,7 @@
 #include "document/designdocument.h"
 #include "document/engine/jetsql.h"
 #include "listdata/listsource.h"
+#include "listmanager/findfilter.h"
 #include "shell/message.h"
 
 #include <QDateTime>
@@ -375,6 +376,10 @@ bool ListManagerSession::applyFilter(const QString &filter)
 {
     if (!m_records || !saveRecord())
         return false;
+    if (FindFilter::storedLength() > 0 && filter.size() > FindFilter::storedLength()) {
+        showMessage(MessageIcon::Critical, QString(), FindFilter::tooLongMessage());
+        return false;
+    }
     const QString sql = recordsQuery(filter, m_sortEntry, m_sortDescending);
     std::unique_ptr<Recordset> rs = m_db->openRecordset(sql, RecordsetType::Dynaset);
     if (!rs) {
