@@ -136,7 +136,8 @@ void typeInto(QLineEdit *box, const QString &text)
     typeText(box, text);
 }
 
-QString nameLine(const QString &value, bool first, FindFilter::Conjunction c = FindFilter::Conjunction::Or)
+QString nameLine(
+    const QString &value, bool first = true, FindFilter::Conjunction c = FindFilter::Conjunction::Or)
 {
     QString line;
     FindFilter::filterLine(QStringLiteral("[이름]"), FieldType::Text, FindFilter::FilterOp::BeginsWith, value,
@@ -334,7 +335,7 @@ private slots:
         QTest::newRow("star") << "*" << QStringList {"*표"};
         QTest::newRow("question mark") << "?" << QStringList {"?x"};
         QTest::newRow("hash") << "#" << QStringList {"#1"};
-        QTest::newRow("bracket") << "[가" << QStringList {"[가]"};
+        QTest::newRow("bracket") << "[가]" << QStringList {"[가]"};
         QTest::newRow("AND inside") << "A AND" << QStringList {"A AND B"};
         QTest::newRow("OR inside") << "C OR D" << QStringList {"C OR D"};
     }
@@ -410,6 +411,35 @@ private slots:
         QCOMPARE(ListSource::instance().DataFilter, kept);
         QVERIFY(!TheDesign().Modified);
         QCOMPARE(session.recordCount(), 2);
+    }
+
+    // The longest filter a design file keeps is applied and saved with the design; one
+    // character more is refused before it could make the design impossible to save.
+    void filterLengthFitsTheDesign()
+    {
+        QVERIFY(openPeople(path(QStringLiteral("long.adb"))));
+        ListManagerSession session;
+        QVERIFY(session.open());
+        const QString head = nameLine(QString());
+        const int room = FindFilter::storedLength() - int(head.size());
+        QCOMPARE(FindFilter::storedLength(), 100);
+        const QString longest = nameLine(QString(room, QChar(u'가')));
+        QCOMPARE(longest.size(), 100);
+        QVERIFY(session.applyFilter(longest));
+        TheDesign() = PrintTest::textDesign(QStringLiteral("{#이름}"));
+        bool created = false;
+        DbError error;
+        QVERIFY2(WriteDesignFile(TheDesign(), path(QStringLiteral("long.ald")), &created, &error),
+            qPrintable(error.description));
+        DesignDocument back;
+        QVERIFY(ReadDesignFile(path(QStringLiteral("long.ald")), &back, &error));
+        QCOMPARE(back.ListLink.DataFilter, longest);
+
+        MessageSink sink;
+        QVERIFY(!session.applyFilter(nameLine(QString(room + 1, QChar(u'가')))));
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().text, FindFilter::tooLongMessage());
+        QCOMPARE(ListSource::instance().DataFilter, longest);
     }
 
     // The filter and the order work together; applying one marks the design modified
@@ -589,6 +619,11 @@ private slots:
             QVERIFY(d->cmdDelete->isEnabled());
             d->cmdDelete->click();
             QVERIFY(!d->cmdDelete->isEnabled());
+            // A line that would make the filter longer than a design keeps is refused.
+            typeInto(d->txtValue, QString(60, QLatin1Char('x')));
+            d->cmdAdd->click();
+            QCOMPARE(sink.last().text, FindFilter::tooLongMessage());
+            QCOMPARE(d->lstCondition->count(), 2);
             d->cmdOK->click();
         });
         w->cmdSelect->click();
@@ -622,7 +657,7 @@ private slots:
         w->close();
         QTRY_VERIFY(!listManagerWindow());
         QCOMPARE(names(ListSource::instance().records()), selected);
-        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.count(), 2);
 
         // Saved with the design and reopened with it.
         const QString ald = path(QStringLiteral("filter.ald"));
