@@ -105,7 +105,7 @@ frmFilter::frmFilter(const QString &vFilter, const ListManagerSession *session, 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     updateControls();
-    resize(420, 380);
+    resize(460, 380);
     // A fixed dialog: its size is the one it opens with.
     setFixedSize(size());
 }
