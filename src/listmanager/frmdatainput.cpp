@@ -204,16 +204,15 @@ void frmDataInput::createFrame()
     for (QPushButton *b :
         {cmdSelect, cmdAllPrint, cmdAllCancel, cmdAddField, cmdDelField, cmdListPrint, cmdExit})
         v->addWidget(b);
-    // Find, record selection and list printing are windows of their own that this
-    // build does not have yet.
-    cmdFind->setEnabled(false);
-    cmdSelect->setEnabled(false);
+    // List printing is a window of its own that this build does not have yet.
     cmdListPrint->setEnabled(false);
     fraData->setFixedWidth(qMax(fraData->sizeHint().width(), 170));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmDataInput::NewRecord);
     connect(cmdCopy, &QPushButton::clicked, this, &frmDataInput::CopyRecord);
     connect(cmdDelete, &QPushButton::clicked, this, &frmDataInput::DeleteRecord);
+    connect(cmdFind, &QPushButton::clicked, this, &frmDataInput::showFind);
+    connect(cmdSelect, &QPushButton::clicked, this, &frmDataInput::ApplyRecordFilter);
     connect(cmdAllPrint, &QPushButton::clicked, this, [this] { SetAllPrintSelection(true); });
     connect(cmdAllCancel, &QPushButton::clicked, this, [this] { SetAllPrintSelection(false); });
     connect(cmdAddField, &QPushButton::clicked, this, &frmDataInput::AddListField);
@@ -340,10 +339,10 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: export, list printing, find, record
-    // selection, input-form designs and the postal-code tools.
-    for (QAction *later : {mnuExport, mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch,
-             mnuZipBook, mnuZipFullWidth})
+    // Windows this build does not have yet: export, list printing, input-form designs
+    // and the postal-code tools.
+    for (QAction *later :
+        {mnuExport, mnuListPrint, mnuDesign, mnuClearForm, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
         later->setEnabled(false);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
@@ -356,6 +355,8 @@ void frmDataInput::createMenus()
     connect(mnuNewRecord, &QAction::triggered, this, &frmDataInput::NewRecord);
     connect(mnuCopyRecord, &QAction::triggered, this, &frmDataInput::CopyRecord);
     connect(mnuDeleteRecord, &QAction::triggered, this, &frmDataInput::DeleteRecord);
+    connect(mnuFind, &QAction::triggered, this, &frmDataInput::showFind);
+    connect(mnuSelect, &QAction::triggered, this, &frmDataInput::ApplyRecordFilter);
     connect(mnuAddField, &QAction::triggered, this, &frmDataInput::AddListField);
     connect(mnuDeleteField, &QAction::triggered, this, &frmDataInput::DeleteListField);
     connect(mnuListView, &QAction::triggered, this, &frmDataInput::showListView);
@@ -424,6 +425,9 @@ bool frmDataInput::Form_Unload()
     if (!m_loaded)
         return true;
     dbgBrowse->commitEditor();
+    // The find window works on this window's record set, which goes away now.
+    if (m_find)
+        m_find->close();
     if (m_session.isOpen() && !m_session.isCurrentList()) {
         // Another list took this one's place: what was typed has nowhere to go.
         if (m_session.hasUnsavedInput())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listmanager/frmfind.h"
 #include "listmanager/listmanagersession.h"
 #include "postal/zipwiz.h"
 
@@ -59,6 +60,10 @@ public:
     void ChooseZipField();
     void ChooseGridFields();
     void ChooseGridFont();
+    // "찾기(&F)": the find window beside this one; "레코드 선택(&S)": the record selection.
+    void showFind();
+    void ApplyRecordFilter();
+    frmFind *findWindow() const { return m_find; }
     // Ctrl+M / F3 in a form box or a grid cell.
     void LookUpPostalCode();
     void showListView();
@@ -137,6 +142,7 @@ private:
     bool m_loaded = false;
     bool m_showing = false; // filling controls from the record, not the user typing
     bool m_readOnly = false;
+    QPointer<frmFind> m_find;
 };
 
 // Registers the list manager: the start window of "/Data", the window the list data

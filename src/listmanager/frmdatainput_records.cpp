@@ -2,6 +2,8 @@
 #include "listmanager/frmdatainput.h"
 
 #include "listdata/listsource.h"
+#include "listmanager/frmfilter.h"
+#include "listmanager/frmfind.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/message.h"
@@ -118,4 +120,28 @@ void frmDataInput::DeleteListField()
         ClearInputPanel();
     Setting::setDataFormMode(mblnModeBrowse ? QStringLiteral("1") : QStringLiteral("0"));
     RefreshInputView();
+}
+
+void frmDataInput::showFind()
+{
+    if (!m_session.isOpen())
+        return;
+    dbgBrowse->commitEditor();
+    if (!m_find) {
+        m_find = new frmFind(&m_session, this);
+        m_find->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void frmDataInput::ApplyRecordFilter()
+{
+    if (!m_session.isOpen() || !saveBeforeLeaving())
+        return;
+    const QString answer = wlRSFilter(ListSource::instance().DataFilter, &m_session, this);
+    if (answer == QStringLiteral("없다"))
+        return;
+    m_session.applyFilter(answer);
 }

@@ -204,6 +204,10 @@ void frmDataInput::updateCommands()
     txtPrintCount->setEnabled(record && !m_session.printCountField().isEmpty());
     updPrintCount->setEnabled(txtPrintCount->isEnabled());
     chkPrint->setEnabled(record);
+    cmdFind->setEnabled(open);
+    cmdSelect->setEnabled(open);
+    mnuFind->setEnabled(open);
+    mnuSelect->setEnabled(open);
     mnuNewRecord->setEnabled(open);
     mnuCopyRecord->setEnabled(cmdCopy->isEnabled());
     mnuDeleteRecord->setEnabled(record);

@@ -1,7 +1,9 @@
 #include "listmanager/listmanagersession.h"
 
+#include "document/designdocument.h"
 #include "document/engine/jetsql.h"
 #include "listdata/listsource.h"
+#include "listmanager/findfilter.h"
 #include "shell/message.h"
 
 #include <QDateTime>
@@ -105,7 +107,11 @@ bool ListManagerSession::open(QString *failure)
     m_table = ls.DataTblName;
     m_sortEntry = 0;
     m_sortDescending = false;
-    const QString sql = QStringLiteral("Select * From ") + JetSql::bracketName(m_table);
+    // A filter chosen before (here or stored with the design) stays: the record set this
+    // window hands over when it closes is what the designer and printing go on with.
+    QString sql = QStringLiteral("Select * From ") + JetSql::bracketName(m_table);
+    if (!ls.DataFilter.isEmpty())
+        sql += QStringLiteral(" WHERE ") + ls.DataFilter;
     if (!openRecordset(sql, failure))
         return false;
     // An own list of an older version lacks the print count; it gets it now. A list that
@@ -244,6 +250,12 @@ QStringList ListManagerSession::allFields() const
     return m_records ? m_records->fieldNames() : QStringList();
 }
 
+FieldType ListManagerSession::fieldType(const QString &field) const
+{
+    const int i = m_records ? m_records->fieldIndex(field) : -1;
+    return i < 0 ? FieldType::Unknown : m_records->fieldDef(i).type;
+}
+
 QStringList ListManagerSession::formFields() const
 {
     QStringList names;
@@ -317,8 +329,12 @@ QStringList ListManagerSession::sortEntries() const
 
 QString ListManagerSession::sortQuery(int entry, bool descending) const
 {
-    const QString w
-        = source().DataFilter.isEmpty() ? QString() : QStringLiteral("WHERE ") + source().DataFilter;
+    return recordsQuery(source().DataFilter, entry, descending);
+}
+
+QString ListManagerSession::recordsQuery(const QString &filter, int entry, bool descending) const
+{
+    const QString w = filter.isEmpty() ? QString() : QStringLiteral("WHERE ") + filter;
     const QString d = descending ? QStringLiteral("DESC ") : QStringLiteral("ASC ");
     const QString from
         = QStringLiteral("Select * From ") + JetSql::bracketName(m_table) + QStringLiteral(" ") + w;
@@ -349,6 +365,56 @@ bool ListManagerSession::applySort(int entry, bool descending)
     m_newCaption = false;
     m_records->moveFirst();
     emit recordsReset();
+    emit currentChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Record selection
+
+bool ListManagerSession::applyFilter(const QString &filter)
+{
+    if (!m_records || !saveRecord())
+        return false;
+    if (FindFilter::storedLength() > 0 && filter.size() > FindFilter::storedLength()) {
+        showMessage(MessageIcon::Critical, QString(), FindFilter::tooLongMessage());
+        return false;
+    }
+    const QString sql = recordsQuery(filter, m_sortEntry, m_sortDescending);
+    std::unique_ptr<Recordset> rs = m_db->openRecordset(sql, RecordsetType::Dynaset);
+    if (!rs) {
+        showMessage(MessageIcon::Critical, QString(), m_db->lastError().description);
+        return false;
+    }
+    m_records = std::move(rs);
+    m_sql = sql;
+    m_newCaption = false;
+    if (m_records->hasCurrent()) {
+        m_records->moveLast();
+        m_records->moveFirst();
+    }
+    // The filter belongs to the design: it is saved with it.
+    source().DataFilter = filter;
+    TheDesign().ListLink = source().currentLink();
+    TheDesign().Modified = true;
+    emit recordsReset();
+    emit currentChanged();
+    return true;
+}
+
+bool ListManagerSession::findRecord(const QString &condition, bool fromFirst, bool *found)
+{
+    *found = false;
+    if (!m_records || !saveRecord())
+        return false;
+    // A new record not saved yet is left for the search; the record set is where it was.
+    const bool ok = fromFirst ? m_records->findFirst(condition) : m_records->findNext(condition);
+    if (!ok) {
+        showMessage(MessageIcon::Critical, QString(), m_records->lastError().description);
+        return false;
+    }
+    *found = !m_records->noMatch();
+    m_newCaption = false;
     emit currentChanged();
     return true;
 }
@@ -905,7 +971,17 @@ bool ListManagerSession::deleteListField(const QString &name)
         m_sortEntry = 0;
         m_sortDescending = false;
     }
-    reopen(sortQuery(m_sortEntry, m_sortDescending), QVariant(), at);
+    if (!reopen(sortQuery(m_sortEntry, m_sortDescending), QVariant(), at) && deleted
+        && !source().DataFilter.isEmpty()) {
+        // The record selection named the field: without it the selection cannot be made
+        // any more, and the list is shown whole rather than not at all.
+        source().DataFilter.clear();
+        TheDesign().ListLink = source().currentLink();
+        TheDesign().Modified = true;
+        reopen(sortQuery(m_sortEntry, m_sortDescending), QVariant(), at);
+        showMessage(MessageIcon::Information, QStringLiteral("필드 삭제"),
+            QStringLiteral("지운 필드가 레코드 선택 조건에 쓰였으므로 레코드 선택을 풀었습니다."));
+    }
     if (!deleted) {
         emit recordsReset();
         showMessage(MessageIcon::Critical, QStringLiteral("필드 삭제"), error.description);

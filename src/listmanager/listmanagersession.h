@@ -64,6 +64,8 @@ public:
     QString displayName(const QString &field) const;
     QStringList gridFields() const;
     QStringList allFields() const;
+    // The type of a field of the record set (Unknown when there is no such field).
+    FieldType fieldType(const QString &field) const;
     QString gridFieldList() const { return m_gridFieldList; }
     void setGridFieldList(const QString &list) { m_gridFieldList = list; }
 
@@ -74,6 +76,16 @@ public:
     QString sortQuery(int entry, bool descending) const;
     bool applySort(int entry, bool descending);
     int sortEntry() const { return m_sortEntry; }
+
+    // Record selection: the record set becomes the table's records that meet the filter
+    // (empty: all), in the current order, and the filter becomes the list's (and the
+    // design's, which is then modified). False, with the engine's message, when the
+    // engine refuses the filter: the record set and the filter stay as they were.
+    bool applyFilter(const QString &filter);
+    // Find: the first record from the start (fromFirst) or the next after the current one
+    // that meets the condition; found says whether there was one (the current record
+    // stays otherwise). False, with the engine's message, when the condition is refused.
+    bool findRecord(const QString &condition, bool fromFirst, bool *found);
     bool sortDescending() const { return m_sortDescending; }
 
     // Position.
@@ -143,6 +155,7 @@ private:
     };
 
     bool openRecordset(const QString &sql, QString *failure);
+    QString recordsQuery(const QString &filter, int entry, bool descending) const;
     bool addPrintCountField(QString *failure);
     bool reopen(const QString &sql, const QVariant &serial, int at);
     void startNew();

@@ -392,11 +392,14 @@ private slots:
             QVERIFY2(leads, qPrintable(button->objectName() + QStringLiteral(" has no handler")));
         }
         QVERIFY(checked > 25);
-        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuFind, w->mnuSelect, w->mnuDesign,
-                 w->mnuClearForm, w->mnuZipBatch, w->mnuZipBook, w->mnuZipFullWidth})
+        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuDesign, w->mnuClearForm, w->mnuZipBatch,
+                 w->mnuZipBook, w->mnuZipFullWidth})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
-        for (QPushButton *later : {w->cmdFind, w->cmdSelect, w->cmdListPrint})
-            QVERIFY(!later->isEnabled());
+        QVERIFY(!w->cmdListPrint->isEnabled());
+        for (QAction *record : {w->mnuFind, w->mnuSelect})
+            QVERIFY(record->isEnabled());
+        for (QPushButton *record : {w->cmdFind, w->cmdSelect})
+            QVERIFY(record->isEnabled());
         QCOMPARE(w->mnuListView->isEnabled(), mode == QLatin1String("0"));
         QCOMPARE(w->mnuGridFields->isEnabled(), mode == QLatin1String("1"));
         QCOMPARE(w->cmdListPrint->isVisibleTo(w), mode == QLatin1String("1"));
