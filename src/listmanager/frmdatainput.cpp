@@ -340,9 +340,9 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: export, list printing, find, record
-    // selection, input-form designs and the postal-code tools.
-    for (QAction *later : {mnuExport, mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch,
+    // Windows this build does not have yet: list printing, find, record selection,
+    // input-form designs and the postal-code tools.
+    for (QAction *later : {mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch,
              mnuZipBook, mnuZipFullWidth})
         later->setEnabled(false);
 
@@ -353,6 +353,7 @@ void frmDataInput::createMenus()
     connect(mnuOpenList, &QAction::triggered, this, [this] { openList(QString()); });
     connect(mnuOdbc, &QAction::triggered, this, [this] { openList(QStringLiteral("ODBC")); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuExport, &QAction::triggered, this, &frmDataInput::wlSaveAsDataFile);
     connect(mnuNewRecord, &QAction::triggered, this, &frmDataInput::NewRecord);
     connect(mnuCopyRecord, &QAction::triggered, this, &frmDataInput::CopyRecord);
     connect(mnuDeleteRecord, &QAction::triggered, this, &frmDataInput::DeleteRecord);

@@ -59,6 +59,8 @@ public:
     void ChooseZipField();
     void ChooseGridFields();
     void ChooseGridFont();
+    // "내보내기": the records as the window shows them into a new file.
+    void wlSaveAsDataFile();
     // Ctrl+M / F3 in a form box or a grid cell.
     void LookUpPostalCode();
     void showListView();

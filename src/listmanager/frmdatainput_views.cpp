@@ -205,6 +205,7 @@ void frmDataInput::updateCommands()
     updPrintCount->setEnabled(txtPrintCount->isEnabled());
     chkPrint->setEnabled(record);
     mnuNewRecord->setEnabled(open);
+    mnuExport->setEnabled(open);
     mnuCopyRecord->setEnabled(cmdCopy->isEnabled());
     mnuDeleteRecord->setEnabled(record);
     mnuAddField->setEnabled(open);
