@@ -2,8 +2,8 @@
 //   listexport_bench generate DIR        writes DIR/source.adb (once)
 //   listexport_bench measure adb|csv DIR
 // opens the list as the program does and exports every record into DIR/out.adb or
-// DIR/out.csv; prints the seconds of the export and the peak resident memory of the
-// process. Run each kind in its own process.
+// DIR/out.csv; prints the seconds of the export (wall clock and processor time) and the
+// peak resident memory of the process. Run each kind in its own process.
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listsource.h"
@@ -26,6 +26,15 @@ long peakKb()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// Processor time of the process so far (user and system), in seconds: on a busy machine
+// the wall clock also counts the time other programs had the processor.
+double cpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 bool generate(const QString &dir)
@@ -85,18 +94,20 @@ int main(int argc, char **argv)
     const bool csv = args.at(1) == QLatin1String("csv");
     const QString target = dir + (csv ? QStringLiteral("/out.csv") : QStringLiteral("/out.adb"));
     const long before = peakKb();
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
     t.start();
     int calls = 0;
     const ListExport::Result result = ListExport::exportRecords(*ListSource::instance().records(), target,
         csv ? ListExport::Kind::Text : ListExport::Kind::OwnList, [&calls](int, int) { ++calls; });
     const double seconds = t.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
     if (!result.ok()) {
         out << "failed: " << result.error.description << '\n';
         return 1;
     }
     out << (csv ? "csv" : "adb") << ": " << result.records << " records in " << QString::number(seconds, 'f', 2)
-        << " s, " << calls << " progress calls, peak memory " << peakKb() / 1024 << " MB (" << before / 1024
+        << " s (processor " << QString::number(cpu, 'f', 2) << " s), " << calls << " progress calls, peak memory " << peakKb() / 1024 << " MB (" << before / 1024
         << " MB after opening), file " << QFile(target).size() / 1024 / 1024 << " MB\n";
     return 0;
 }
