@@ -64,7 +64,8 @@ bool generate(const QString &dir)
     for (int r = 0; r < kRecords; ++r) {
         rs->addNew();
         for (int f = 0; f < kNames.size(); ++f)
-            rs->setValue(kNames.at(f), QStringLiteral("%1 %2번 서울특별시 중구 세종대로").arg(kNames.at(f)).arg(r));
+            rs->setValue(
+                kNames.at(f), QStringLiteral("%1 %2번 서울특별시 중구 세종대로").arg(kNames.at(f)).arg(r));
         rs->setValue(QStringLiteral("메모"), QStringLiteral("메모 %1, \"인용\"\r\n둘째 줄").arg(r));
         rs->setValue(QStringLiteral("인쇄매수"), r % 5 + 1);
         rs->setValue(QStringLiteral("인쇄선택"), r % 3 != 0);
@@ -106,8 +107,9 @@ int main(int argc, char **argv)
         out << "failed: " << result.error.description << '\n';
         return 1;
     }
-    out << (csv ? "csv" : "adb") << ": " << result.records << " records in " << QString::number(seconds, 'f', 2)
-        << " s (processor " << QString::number(cpu, 'f', 2) << " s), " << calls << " progress calls, peak memory " << peakKb() / 1024 << " MB (" << before / 1024
+    out << (csv ? "csv" : "adb") << ": " << result.records << " records in "
+        << QString::number(seconds, 'f', 2) << " s (processor " << QString::number(cpu, 'f', 2) << " s), "
+        << calls << " progress calls, peak memory " << peakKb() / 1024 << " MB (" << before / 1024
         << " MB after opening), file " << QFile(target).size() / 1024 / 1024 << " MB\n";
     return 0;
 }

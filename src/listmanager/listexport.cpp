@@ -83,7 +83,8 @@ bool needsQuotes(const QString &text)
     if (text.front().isSpace() || text.back().isSpace())
         return true;
     for (const QChar c : text)
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r')
+            || c == QLatin1Char('\n'))
             return true;
     return false;
 }
@@ -126,8 +127,8 @@ private:
 
 // One pass over the records into the file. unencodable: a value that CP949 cannot hold
 // stopped the pass.
-Result writeTextPass(const Recordset &records, const QString &path, bool utf8, const Progress &progress,
-    bool *unencodable)
+Result writeTextPass(
+    const Recordset &records, const QString &path, bool utf8, const Progress &progress, bool *unencodable)
 {
     Result result;
     *unencodable = false;
@@ -274,7 +275,8 @@ Result writeOwnList(const Recordset &records, const QString &path, const Progres
         }
         for (int done = 0; done < total; ++done) {
             if (!rs->hasCurrent()) {
-                result.error = rs->lastError().number ? rs->lastError() : DbError::make(DbErr::NoCurrentRecord);
+                result.error
+                    = rs->lastError().number ? rs->lastError() : DbError::make(DbErr::NoCurrentRecord);
                 return result;
             }
             if (!target->addNew()) {
@@ -381,8 +383,7 @@ bool isListFile(const QString &target, const QString &dbPath, const QString &tab
     const QString t = canonical(target);
     if (t == canonical(dbPath))
         return true;
-    return !table.isEmpty() && QFileInfo(dbPath).isDir()
-        && t == canonical(QDir(dbPath).filePath(table));
+    return !table.isEmpty() && QFileInfo(dbPath).isDir() && t == canonical(QDir(dbPath).filePath(table));
 }
 
 } // namespace ListExport

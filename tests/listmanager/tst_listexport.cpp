@@ -114,7 +114,8 @@ QStringList column(const QList<QVariantMap> &rows, const QString &field)
 
 // Answers the save dialog each time it opens: look at it, then type the next path and
 // press Enter (an empty path cancels). The watch for the next opening is armed first.
-void answerFileDialogs(const std::shared_ptr<QStringList> &paths, const std::function<void(QFileDialog *)> &look)
+void answerFileDialogs(
+    const std::shared_ptr<QStringList> &paths, const std::function<void(QFileDialog *)> &look)
 {
     whenModal<QFileDialog>(
         [paths, look](QFileDialog *dialog) {
@@ -249,14 +250,16 @@ private slots:
                 {QStringLiteral("인쇄선택"), i % 2 == 0}, {QStringLiteral("인쇄매수"), i + 1},
                 {QStringLiteral("메모"), QStringLiteral("메모 %1").arg(i)}};
         QVERIFY(writeOwnList(list,
-            {{QStringLiteral("이름"), FieldType::Text, 20}, {QStringLiteral("인쇄매수"), FieldType::Integer, 2},
+            {{QStringLiteral("이름"), FieldType::Text, 20},
+                {QStringLiteral("인쇄매수"), FieldType::Integer, 2},
                 {QStringLiteral("메모"), FieldType::Memo, 0}},
             rows));
         {
             // Gaps in the numbers: the first and the fourth record are gone.
             auto db = Database::open(list);
             QVERIFY(db
-                && db->execute(QStringLiteral("Delete * From [DATA1] Where [일련번호] = 1 Or [일련번호] = 4")));
+                && db->execute(
+                    QStringLiteral("Delete * From [DATA1] Where [일련번호] = 1 Or [일련번호] = 4")));
         }
         QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
         Recordset *source = ListSource::instance().records();
@@ -277,7 +280,8 @@ private slots:
         QCOMPARE(column(copied, QStringLiteral("이름")),
             (QStringList {QStringLiteral("사람1"), QStringLiteral("사람2"), QStringLiteral("사람4"),
                 QStringLiteral("사람5")}));
-        QCOMPARE(column(copied, QStringLiteral("인쇄선택")), (QStringList {"false", "true", "true", "false"}));
+        QCOMPARE(
+            column(copied, QStringLiteral("인쇄선택")), (QStringList {"false", "true", "true", "false"}));
         QCOMPARE(column(copied, QStringLiteral("인쇄매수")), (QStringList {"2", "3", "5", "6"}));
         QCOMPARE(column(copied, QStringLiteral("메모")),
             (QStringList {QStringLiteral("메모 1"), QStringLiteral("메모 2"), QStringLiteral("메모 4"),
@@ -297,7 +301,8 @@ private slots:
                           .arg(f.defaultValue.isValid() ? QStringLiteral("default") : QStringLiteral("-"));
         QCOMPARE(layout,
             (QStringList {QStringLiteral("일련번호 4 4 -"), QStringLiteral("인쇄선택 1 1 -"),
-                QStringLiteral("인쇄매수 3 2 -"), QStringLiteral("이름 10 20 -"), QStringLiteral("메모 12 0 -")}));
+                QStringLiteral("인쇄매수 3 2 -"), QStringLiteral("이름 10 20 -"),
+                QStringLiteral("메모 12 0 -")}));
         QVERIFY(def.fields.first().attributes & AttrAutoIncrement);
         for (const IndexDef &index : db->indexes(QStringLiteral("DATA1")))
             QVERIFY2(!index.primary, qPrintable(index.name));
@@ -348,7 +353,8 @@ private slots:
     {
         const QString list = path(QStringLiteral("memo.adb"));
         QVERIFY(writeOwnList(list, {{QStringLiteral("이름")}, {QStringLiteral("메모"), FieldType::Memo, 0}},
-            {{{QStringLiteral("이름"), QStringLiteral("홍길동")}, {QStringLiteral("메모"), QStringLiteral("안녕")}},
+            {{{QStringLiteral("이름"), QStringLiteral("홍길동")},
+                 {QStringLiteral("메모"), QStringLiteral("안녕")}},
                 {{QStringLiteral("이름"), QStringLiteral("임꺽정")}}}));
         QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
         const QString out = path(QStringLiteral("memo.csv"));
@@ -357,7 +363,8 @@ private slots:
             = ListExport::exportRecords(*ListSource::instance().records(), out, ListExport::Kind::Text);
         QVERIFY2(result.ok(), qPrintable(result.error.description));
         QByteArray expected;
-        QVERIFY(ListText::encode(QStringLiteral("이름,메모\r\n홍길동,\"안녕\"\r\n임꺽정,\r\n"), "CP949", &expected));
+        QVERIFY(ListText::encode(
+            QStringLiteral("이름,메모\r\n홍길동,\"안녕\"\r\n임꺽정,\r\n"), "CP949", &expected));
         QCOMPARE(bytesOf(out), expected);
     }
 
@@ -405,8 +412,8 @@ private slots:
         const QString out = path(output);
         QFile::remove(out);
         const int kind = ListExport::kindForPath(out);
-        const ListExport::Result result = ListExport::exportRecords(
-            *ListSource::instance().records(), out, ListExport::Kind(kind));
+        const ListExport::Result result
+            = ListExport::exportRecords(*ListSource::instance().records(), out, ListExport::Kind(kind));
         QVERIFY2(result.ok(), qPrintable(result.error.description));
         QCOMPARE(result.records, rows.size());
 
@@ -414,17 +421,21 @@ private slots:
         const QList<QVariantMap> back = readRows(out, &fields);
         QCOMPARE(back.size(), rows.size());
         if (kind == int(ListExport::Kind::Text)) {
-            QCOMPARE(fields, (QStringList {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")}));
+            QCOMPARE(fields,
+                (QStringList {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")}));
             QCOMPARE(bytesOf(out).startsWith("\xEF\xBB\xBF"), outsideCp949);
         }
         for (int i = 0; i < rows.size(); ++i) {
-            for (const QString &field : {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")}) {
+            for (const QString &field :
+                {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")}) {
                 const QVariant was = rows.at(i).value(field);
                 const QVariant now = back.at(i).value(field);
                 if (kind == int(ListExport::Kind::OwnList))
                     QCOMPARE(now.isNull(), was.isNull());
                 QVERIFY2(now.toString() == was.toString(),
-                    qPrintable(QStringLiteral("%1 %2: [%3] became [%4]").arg(i).arg(field, was.toString(), now.toString())));
+                    qPrintable(QStringLiteral("%1 %2: [%3] became [%4]")
+                                   .arg(i)
+                                   .arg(field, was.toString(), now.toString())));
             }
         }
     }
@@ -446,7 +457,8 @@ private slots:
             rows << QVariantMap {{QStringLiteral("이름"), QStringLiteral("이름 %1").arg(i)},
                 {QStringLiteral("메모"), QString(200, QChar(0xAC00 + i))}};
         const QString list = path(QStringLiteral("big.adb"));
-        QVERIFY(writeOwnList(list, {{QStringLiteral("이름")}, {QStringLiteral("메모"), FieldType::Memo, 0}}, rows));
+        QVERIFY(writeOwnList(
+            list, {{QStringLiteral("이름")}, {QStringLiteral("메모"), FieldType::Memo, 0}}, rows));
         QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
         frmDataInput *w = showListManager();
         QVERIFY(w);
@@ -475,7 +487,8 @@ private slots:
         const Message &error = sink.last();
         QCOMPARE(error.title, QStringLiteral("데이타 파일 읽어오기 오류"));
         QCOMPARE(error.icon, MessageIcon::Critical);
-        QVERIFY2(error.text.startsWith(QStringLiteral("알 수 없는 에러입니다.\r\n\r\n")), qPrintable(error.text));
+        QVERIFY2(
+            error.text.startsWith(QStringLiteral("알 수 없는 에러입니다.\r\n\r\n")), qPrintable(error.text));
         if (fs.mounted())
             QVERIFY2(error.text.contains(QStringLiteral("\r\n3035 : ")), qPrintable(error.text));
         QCOMPARE(bytesOf(out), earlier);
@@ -498,7 +511,8 @@ private slots:
     void saveDialogAndQuestions()
     {
         const QString list = path(QStringLiteral("dialog.adb"));
-        QVERIFY(writeOwnList(list, {{QStringLiteral("이름")}}, {{{QStringLiteral("이름"), QStringLiteral("홍길동")}}}));
+        QVERIFY(writeOwnList(
+            list, {{QStringLiteral("이름")}}, {{{QStringLiteral("이름"), QStringLiteral("홍길동")}}}));
         QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
         frmDataInput *w = showListManager();
         QVERIFY(w);
@@ -509,7 +523,8 @@ private slots:
         QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
 
         MessageSink sink;
-        for (MessageButton answer : {MessageButton::Ok, MessageButton::Ok, MessageButton::No, MessageButton::Yes})
+        for (MessageButton answer :
+            {MessageButton::Ok, MessageButton::Ok, MessageButton::No, MessageButton::Yes})
             sink.queueAnswer(answer);
         QStringList titles, entries, suffixes;
         bool accessDisabled = false;
@@ -531,7 +546,8 @@ private slots:
         QCOMPARE(titles, QStringList(4, QStringLiteral("내보내기")));
         QCOMPARE(suffixes.first(), QStringLiteral("adb"));
         QCOMPARE(entries,
-            (QStringList {QStringLiteral("솔빛(*.adb)"), QStringLiteral("Microsoft 엑세스(*.mdb) - 아직 지원하지 않음"),
+            (QStringList {QStringLiteral("솔빛(*.adb)"),
+                QStringLiteral("Microsoft 엑세스(*.mdb) - 아직 지원하지 않음"),
                 QStringLiteral("Text(*.txt *.csv)")}));
         QVERIFY(accessDisabled);
         QStringList texts;
@@ -540,7 +556,8 @@ private slots:
         QCOMPARE(texts,
             (QStringList {QStringLiteral("Microsoft 엑세스 파일(*.mdb)로 내보내기는 아직 지원하지 않습니다."),
                 QStringLiteral("지금 열려 있는 목록 파일에는 내보낼 수 없습니다."),
-                existing + QStringLiteral("은(는) 이미 있습니다."), existing + QStringLiteral("은(는) 이미 있습니다."),
+                existing + QStringLiteral("은(는) 이미 있습니다."),
+                existing + QStringLiteral("은(는) 이미 있습니다."),
                 QStringLiteral("1개의 데이타를 내보냈습니다.")}));
         QVERIFY(!QFileInfo::exists(access));
         QCOMPARE(bytesOf(list), listBytes);

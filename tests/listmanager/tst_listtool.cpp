@@ -41,10 +41,10 @@ QStringList columnOf(const QString &path, const QString &field)
     const QFileInfo info(path);
     const bool text = info.suffix() != QLatin1String("adb");
     auto db = text ? Database::open(info.absolutePath(), false, true,
-                         QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"))
+                  QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"))
                    : Database::open(path, false, true);
-    auto rs = db ? db->openRecordset(
-                       QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : QStringLiteral("DATA1")) + ']')
+    auto rs = db ? db->openRecordset(QStringLiteral("SELECT * FROM [")
+                  + (text ? info.fileName() : QStringLiteral("DATA1")) + ']')
                  : nullptr;
     if (!rs)
         return {QStringLiteral("<unreadable>")};
@@ -120,9 +120,10 @@ private slots:
         }
         QVERIFY(db->createTable(ListSource::ownListTable(fields)));
         auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
-        const char *const rows[][3] = {{"홍길동", "서울특별시 중구", "04524"}, {"임꺽정", "부산광역시 연제구", "47545"},
-            {"전우치", "부산광역시 중구", "48939"}, {"성춘향", "전라북도 남원시", "55739"},
-            {"이몽룡", "서울특별시 종로구", "03154"}, {"심청", "인천광역시 옹진군", "23100"}};
+        const char *const rows[][3]
+            = {{"홍길동", "서울특별시 중구", "04524"}, {"임꺽정", "부산광역시 연제구", "47545"},
+                {"전우치", "부산광역시 중구", "48939"}, {"성춘향", "전라북도 남원시", "55739"},
+                {"이몽룡", "서울특별시 종로구", "03154"}, {"심청", "인천광역시 옹진군", "23100"}};
         for (const auto &row : rows) {
             QVERIFY(rs->addNew());
             QVERIFY(rs->setValue(QStringLiteral("이름"), QString::fromUtf8(row[0])));
@@ -142,20 +143,24 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("own list, all, input order")
-            << "own" << QStringList() << "adb" << "이름"
-            << QStringList {"홍길동", "임꺽정", "전우치", "성춘향", "이몽룡", "심청"};
+            << "own" << QStringList() << "adb"
+            << "이름" << QStringList {"홍길동", "임꺽정", "전우치", "성춘향", "이몽룡", "심청"};
         QTest::newRow("own list, condition and order to CSV")
-            << "own" << QStringList {"--where", "[주소] LIKE '부산*' OR [우편번호] < '04000'", "--sort", "이름"}
-            << "csv" << "이름" << QStringList {"이몽룡", "임꺽정", "전우치"};
+            << "own"
+            << QStringList {"--where", "[주소] LIKE '부산*' OR [우편번호] < '04000'", "--sort", "이름"}
+            << "csv"
+            << "이름" << QStringList {"이몽룡", "임꺽정", "전우치"};
         QTest::newRow("own list, input order descending to TXT")
             << "own" << QStringList {"--where", "[우편번호] >= '48000'", "--desc"} << "txt"
             << "우편번호" << QStringList {"55739", "48939"};
         QTest::newRow("text list by its contents")
-            << "text/ours_korean_cp949_header.csv" << QStringList {"--where", "[주소] LIKE '*광역시*'", "--sort", "이름", "--desc"}
-            << "adb" << "이름" << QStringList {"흥부", "전우치", "임꺽정", "이몽룡", "심청", "성춘향"};
+            << "text/ours_korean_cp949_header.csv"
+            << QStringList {"--where", "[주소] LIKE '*광역시*'", "--sort", "이름", "--desc"} << "adb"
+            << "이름" << QStringList {"흥부", "전우치", "임꺽정", "이몽룡", "심청", "성춘향"};
         QTest::newRow("dBASE with its kind")
-            << "dbf/skorea-provinces-2012.dbf" << QStringList {"--dbtype", "7", "--where", "[name] LIKE '경상*'"}
-            << "csv" << "name" << QStringList {"경상남도", "경상북도"};
+            << "dbf/skorea-provinces-2012.dbf"
+            << QStringList {"--dbtype", "7", "--where", "[name] LIKE '경상*'"} << "csv"
+            << "name" << QStringList {"경상남도", "경상북도"};
     }
     void exports()
     {
@@ -187,15 +192,15 @@ private slots:
         QTest::newRow("condition the parser refuses")
             << QStringList {"export", "LIST", "--where", "[이름] = = '홍'"} << 2 << parse.description;
         QVERIFY(!JetSql::parseCriteria(QStringLiteral("1=1; Delete * From DATA1"), &fragment, &parse));
-        QTest::newRow("SQL after the condition")
-            << QStringList {"export", "LIST", "--where", "1=1; Delete * From DATA1"} << 2 << parse.description;
+        QTest::newRow("SQL after the condition") << QStringList {"export", "LIST", "--where",
+            "1=1; Delete * From DATA1"} << 2 << parse.description;
         QVERIFY(!JetSql::parseCriteria(QStringLiteral("[이름] = 'x') OR (1=1"), &fragment, &parse));
         QTest::newRow("parenthesis closed early")
             << QStringList {"export", "LIST", "--where", "[이름] = 'x') OR (1=1"} << 2 << parse.description;
         QTest::newRow("field the list does not have")
             << QStringList {"export", "LIST", "--where", "[나이] > 3"} << 2 << "나이";
-        QTest::newRow("sort field the list does not have")
-            << QStringList {"export", "LIST", "--sort", "나이"} << 2 << "이 컬렉션에서 항목을 찾을 수 없습니다. 나이";
+        QTest::newRow("sort field the list does not have") << QStringList {
+            "export", "LIST", "--sort", "나이"} << 2 << "이 컬렉션에서 항목을 찾을 수 없습니다. 나이";
         QTest::newRow("Access output")
             << QStringList {"export", "LIST", "-o", "OUT.mdb"} << 2 << "아직 지원하지 않습니다";
         QTest::newRow("unknown output kind")
@@ -205,7 +210,8 @@ private slots:
             << QStringList {"export", "LIST", "-o", "LIST"} << 2 << "읽는 목록과 같은 파일";
         QTest::newRow("missing list")
             << QStringList {"export", "/nonexistent/목록.adb"} << 1 << "목록 파일을 찾을 수 없습니다";
-        QTest::newRow("unknown command") << QStringList {"erase", "LIST"} << 2 << "알 수 없는 명령입니다: erase";
+        QTest::newRow("unknown command")
+            << QStringList {"erase", "LIST"} << 2 << "알 수 없는 명령입니다: erase";
         QTest::newRow("unknown option")
             << QStringList {"export", "LIST", "--fields", "이름"} << 2 << "알 수 없는 인자입니다: --fields";
         QTest::newRow("no arguments") << QStringList() << 2 << "사용법: solbit-list";
@@ -229,8 +235,8 @@ private slots:
             else if (a.startsWith(QLatin1String("OUT.")))
                 a = next(a.mid(4));
         }
-        if (args.size() >= 2 && !args.contains(QStringLiteral("-o")) && args.first() == QLatin1String("export")
-            && !message.startsWith(QLatin1String("-o")))
+        if (args.size() >= 2 && !args.contains(QStringLiteral("-o"))
+            && args.first() == QLatin1String("export") && !message.startsWith(QLatin1String("-o")))
             args << QStringLiteral("-o") << out;
         const Run r = run(args);
         QCOMPARE(r.exitCode, exitCode);

@@ -182,7 +182,8 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.constFirst() == QLatin1String("-h") || args.constFirst() == QLatin1String("--help"))
+    if (args.isEmpty() || args.constFirst() == QLatin1String("-h")
+        || args.constFirst() == QLatin1String("--help"))
         return usage();
     const Command *command = nullptr;
     for (const Command &c : kCommands)
