@@ -339,10 +339,9 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: export, list printing, input-form designs
-    // and the postal-code tools.
-    for (QAction *later :
-        {mnuExport, mnuListPrint, mnuDesign, mnuClearForm, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
+    // Windows this build does not have yet: list printing, input-form designs and the
+    // postal-code tools.
+    for (QAction *later : {mnuListPrint, mnuDesign, mnuClearForm, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
         later->setEnabled(false);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
@@ -352,6 +351,7 @@ void frmDataInput::createMenus()
     connect(mnuOpenList, &QAction::triggered, this, [this] { openList(QString()); });
     connect(mnuOdbc, &QAction::triggered, this, [this] { openList(QStringLiteral("ODBC")); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuExport, &QAction::triggered, this, &frmDataInput::wlSaveAsDataFile);
     connect(mnuNewRecord, &QAction::triggered, this, &frmDataInput::NewRecord);
     connect(mnuCopyRecord, &QAction::triggered, this, &frmDataInput::CopyRecord);
     connect(mnuDeleteRecord, &QAction::triggered, this, &frmDataInput::DeleteRecord);

@@ -64,6 +64,8 @@ public:
     void showFind();
     void ApplyRecordFilter();
     frmFind *findWindow() const { return m_find; }
+    // "내보내기": the records as the window shows them into a new file.
+    void wlSaveAsDataFile();
     // Ctrl+M / F3 in a form box or a grid cell.
     void LookUpPostalCode();
     void showListView();

@@ -209,6 +209,7 @@ void frmDataInput::updateCommands()
     mnuFind->setEnabled(open);
     mnuSelect->setEnabled(open);
     mnuNewRecord->setEnabled(open);
+    mnuExport->setEnabled(open);
     mnuCopyRecord->setEnabled(cmdCopy->isEnabled());
     mnuDeleteRecord->setEnabled(record);
     mnuAddField->setEnabled(open);

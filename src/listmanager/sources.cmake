@@ -3,10 +3,13 @@
 # grid's model; no widget. UI: the window and its dialogs.
 target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/findfilter.cpp ${SOLBIT_SRC_DIR}/findfilter.h
+    ${SOLBIT_SRC_DIR}/listcommand.cpp ${SOLBIT_SRC_DIR}/listcommand.h
+    ${SOLBIT_SRC_DIR}/listexport.cpp ${SOLBIT_SRC_DIR}/listexport.h
     ${SOLBIT_SRC_DIR}/listmanagersession.cpp ${SOLBIT_SRC_DIR}/listmanagersession.h
     ${SOLBIT_SRC_DIR}/recordtablemodel.cpp ${SOLBIT_SRC_DIR}/recordtablemodel.h)
 target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmdatainput.cpp ${SOLBIT_SRC_DIR}/frmdatainput.h
+    ${SOLBIT_SRC_DIR}/frmdatainput_export.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_records.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_views.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_zip.cpp

@@ -392,7 +392,8 @@ private slots:
             QVERIFY2(leads, qPrintable(button->objectName() + QStringLiteral(" has no handler")));
         }
         QVERIFY(checked > 25);
-        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuDesign, w->mnuClearForm, w->mnuZipBatch,
+        QVERIFY(w->mnuExport->isEnabled());
+        for (QAction *later : {w->mnuListPrint, w->mnuDesign, w->mnuClearForm, w->mnuZipBatch,
                  w->mnuZipBook, w->mnuZipFullWidth})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
         QVERIFY(!w->cmdListPrint->isEnabled());

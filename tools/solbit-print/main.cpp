@@ -12,10 +12,10 @@
 #include "document/designfile.h"
 #include "document/labelsheet.h"
 #include "document/scalevalues.h"
-#include "listdata/listfilekind.h"
 #include "listdata/listlinks.h"
 #include "listdata/listmerge.h"
 #include "listdata/listsource.h"
+#include "listmanager/listcommand.h"
 #include "print/printerdevice.h"
 #include "print/printjob.h"
 #include "print/printoptions.h"
@@ -66,43 +66,6 @@ int usage(const QString &problem = QString())
         "        [--use-count] [--range A-B] [--new-page] [--start N] [--vertical]\n"
         "        [--margins 위,왼쪽,아래,오른쪽] [--yes]"));
     return 2;
-}
-
-// The list the merge reads: the open list of the program.
-
-// What the list data would ask a user: the table named on the command line (or the
-// first one), and for text files comma or tab separated with field names in line 1.
-class CommandLineListUi : public ListSourceUi
-{
-public:
-    QString table;
-    QString path;
-    QString askListFile(const FileRequest &, int *) override { return QString(); }
-    void wlGetSepText(int *vDelimit, QString *vSepChr, bool *vHeader) override
-    {
-        // What the text-format dialog would propose for the file.
-        const ListFileKind::TextLayout layout = ListFileKind::guessTextLayout(path);
-        *vDelimit = layout.delimit;
-        *vSepChr = layout.separator;
-        *vHeader = layout.header;
-    }
-    QString SelectList(const QStringList &ListStr, bool RetStr, const QString &, int) override
-    {
-        int index = table.isEmpty() ? 0 : int(ListStr.indexOf(table));
-        if (index < 0 || index >= ListStr.size())
-            return RetStr ? QString() : QStringLiteral("0");
-        return RetStr ? ListStr.at(index) : QString::number(index);
-    }
-    QString askOdbcDataSource() override { return table.isEmpty() ? QString() : table; }
-    void closeSplash() override { }
-};
-
-// The list kind of a file named on the command line: what the program's own open finds
-// when the file-type entry does not fit, an own list when nothing tells.
-int dbTypeForPath(const QString &path)
-{
-    const int kind = ListFileKind::detect(path);
-    return kind < 0 ? 0 : kind;
 }
 
 std::optional<int> intValue(const QString &text)
@@ -269,7 +232,7 @@ int main(int argc, char **argv)
         listUi.table = table;
         listUi.path = listPath;
         if (!list.wlOpenDataSource(
-                QFileInfo(listPath).absoluteFilePath(), dbType ? *dbType : dbTypeForPath(listPath)))
+                QFileInfo(listPath).absoluteFilePath(), dbType ? *dbType : listKindForPath(listPath)))
             return 1;
     }
 

@@ -1,0 +1,188 @@
+// The list manager's export: the save dialog, the caption while the records are
+// written, the count and the error messages. The writing itself is ListExport.
+#include "listmanager/frmdatainput.h"
+
+#include "listdata/listsource.h"
+#include "listmanager/listexport.h"
+#include "listmanager/recordgrid.h"
+#include "shell/appfolder.h"
+#include "shell/message.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The Access entry waits for its writer: it stays in the list where users know it,
+// but cannot be chosen.
+const QString kAccessNote = QStringLiteral(" - 아직 지원하지 않음");
+
+// The filter entries for Qt: the descriptions with the patterns Qt reads from them
+// ("*.txt, *.csv" would give Qt the pattern "*.txt,").
+QStringList exportNameFilters()
+{
+    const QStringList parts = ListExport::fileFilter().split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        const qsizetype open = description.indexOf(QLatin1Char('('));
+        if (open >= 0)
+            description.truncate(open);
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << description + QLatin1Char('(') + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+// The extension a name gets when the user typed none: the first pattern's.
+QString suffixOf(const QString &nameFilter)
+{
+    const qsizetype dot = nameFilter.indexOf(QStringLiteral("*."));
+    if (dot < 0)
+        return QString();
+    QString suffix = nameFilter.mid(dot + 2);
+    const qsizetype end = suffix.indexOf(QRegularExpression(QStringLiteral("[ )]")));
+    return end < 0 ? suffix : suffix.left(end);
+}
+
+// The save dialog. The chosen path with its kind; empty when the user cancelled.
+QString askExportFile(QWidget *parent, ListExport::Kind *kind)
+{
+    QFileDialog dialog(parent, QStringLiteral("내보내기"), appPath(QStringLiteral("/DATA")));
+    dialog.setObjectName(QStringLiteral("exportFileDialog"));
+    // Qt's own dialog: its file-type list is ours to shape.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    // The overwrite question is the program's own (below), so it can be asked again.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QStringList filters = exportNameFilters();
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("adb"));
+    if (auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+        if (auto *model = qobject_cast<QStandardItemModel *>(types->model())) {
+            if (QStandardItem *access = model->item(int(ListExport::Kind::Access))) {
+                access->setEnabled(false);
+                access->setText(access->text() + kAccessNote);
+            }
+        }
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        const QString path = dialog.selectedFiles().constFirst();
+        const auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        int chosen = types ? types->currentIndex() : int(filters.indexOf(dialog.selectedNameFilter()));
+        // A name that says what it is wins over the entry left in the list: 명단.csv is
+        // text even when the dialog still shows the own-list entry.
+        const int byName = ListExport::kindForPath(path);
+        if (byName >= 0)
+            chosen = byName;
+        if (chosen == int(ListExport::Kind::Access)) {
+            showMessage(MessageIcon::Information, QStringLiteral("내보내기"),
+                QStringLiteral("Microsoft 엑세스 파일(*.mdb)로 내보내기는 아직 지원하지 않습니다.") + kCrLf
+                    + QStringLiteral("솔빛(*.adb)이나 Text(*.txt, *.csv)를 골라 주시기 바랍니다."));
+            continue;
+        }
+        const ListSource &ls = ListSource::instance();
+        if (ListExport::isListFile(path, ls.DataDBPath, ls.DataTblName)) {
+            showMessage(MessageIcon::Critical, QStringLiteral("내보내기"),
+                QStringLiteral("지금 열려 있는 목록 파일에는 내보낼 수 없습니다.") + kCrLf
+                    + QStringLiteral("다른 파일 이름을 입력해 주시기 바랍니다."));
+            continue;
+        }
+        if (QFileInfo::exists(path)
+            && showMessage(MessageIcon::Warning, QStringLiteral("내보내기"),
+                   QDir::toNativeSeparators(path) + QStringLiteral("은(는) 이미 있습니다.") + kCrLf
+                       + QStringLiteral("바꾸시겠습니까?"),
+                   MessageButtonSet::YesNo, MessageButton::No)
+                != MessageButton::Yes)
+            continue;
+        *kind = ListExport::Kind(chosen < 0 ? 0 : chosen);
+        return path;
+    }
+}
+
+// The message for an error that ended the export, by the engine's number; empty for
+// one that ends silently.
+Message exportErrorMessage(const DbError &error)
+{
+    Message m;
+    m.title = ListSource::openErrorTitle();
+    m.icon = MessageIcon::Critical;
+    const QString stop = kCrLf + kCrLf + QStringLiteral("가져오기를 중단합니다.");
+    switch (error.number) {
+    case 32755: // the dialog was cancelled
+        return Message();
+    case DbErr::FileNotFound:
+        m.text = QStringLiteral("지정된 파일을 찾을 수 없습니다.") + stop;
+        break;
+    case DbErr::CannotOpenFile:
+        m.text = QStringLiteral("지정된 파일을 읽을 수가 없습니다.") + kCrLf + kCrLf
+            + QStringLiteral("다른 프로그램에서 사용중인지 확인해 보시기 바랍니다.");
+        break;
+    case DbErr::ExternalFormat:
+    case DbErr::UnrecognizedFormat:
+        m.text = QStringLiteral("지정된 파일 형식이 잘못되었습니다.")
+            + QStringLiteral("다른 파일 형식을 선택해서 시도해 주시기 바랍니다.") + stop;
+        break;
+    default:
+        m.text = QStringLiteral("알 수 없는 에러입니다.") + kCrLf + kCrLf + QString::number(error.number)
+            + QStringLiteral(" : ") + error.description;
+        break;
+    }
+    return m;
+}
+
+} // namespace
+
+void frmDataInput::wlSaveAsDataFile()
+{
+    if (!m_session.isOpen() || !m_session.records() || !saveBeforeLeaving())
+        return;
+    ListExport::Kind kind = ListExport::Kind::OwnList;
+    const QString path = askExportFile(this, &kind);
+    if (path.isEmpty())
+        return;
+
+    const QString caption = windowTitle();
+    setWindowTitle(QStringLiteral("데이타를 내보내고 있습니다. 잠시 기다려 주시기 바랍니다."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The caption follows every record, but the screen only needs it a few times a second.
+    QElapsedTimer shown;
+    shown.start();
+    const ListExport::Result result
+        = ListExport::exportRecords(*m_session.records(), path, kind, [this, &shown](int done, int total) {
+              const QString text = QString::number(total) + QStringLiteral("중 ") + QString::number(done)
+                  + QStringLiteral("개를 내보냄");
+              if (done == total || shown.elapsed() >= 100) {
+                  setWindowTitle(text);
+                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                  shown.restart();
+              }
+          });
+    QApplication::restoreOverrideCursor();
+    if (result.ok()) {
+        showMessage(MessageIcon::Information, QString(),
+            QString::number(result.records) + QStringLiteral("개의 데이타를 내보냈습니다."));
+    } else {
+        const Message m = exportErrorMessage(result.error);
+        if (!m.text.isEmpty())
+            showMessage(m);
+    }
+    setWindowTitle(caption);
+    showRecord();
+}

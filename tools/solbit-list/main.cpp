@@ -1,0 +1,207 @@
+// solbit-list COMMAND LIST [--table T] [--dbtype N] [--where "COND"] [--sort FIELD [--desc]] ...
+//   export ... -o OUT.adb|OUT.csv|OUT.txt     prints "records: N"
+// The list manager's commands for scripts: the list is opened as the program opens it,
+// its records taken with the condition and order given, and the command runs the same
+// code as the window. Exit 0 on success; on failure the message on standard error and
+// 1 (the list or the command failed) or 2 (wrong arguments, a condition or sort field
+// the engine refuses).
+#include "listdata/listlinks.h"
+#include "listdata/listsource.h"
+#include "listmanager/listcommand.h"
+#include "listmanager/listexport.h"
+#include "shell/appfolder.h"
+#include "shell/message.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+void printError(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    err() << t << '\n';
+    err().flush();
+}
+
+int usage(const QString &problem = QString())
+{
+    if (!problem.isEmpty())
+        printError(QStringLiteral("solbit-list: ") + problem);
+    printError(QStringLiteral(
+        "사용법: solbit-list 명령 목록 [--table 테이블] [--dbtype N] [--where \"조건\"]\n"
+        "                   [--sort 필드 [--desc]] ...\n"
+        "명령:\n"
+        "  export 목록 ... -o 출력.adb|출력.csv|출력.txt   레코드를 새 파일로 내보냄 (records: N)\n"
+        "조건은 필터와 같은 꼴입니다: [성명] LIKE '김*' OR [우편번호] >= '500'"));
+    return 2;
+}
+
+// The arguments every command takes, and the ones of its own that are left over.
+struct Arguments
+{
+    ListRequest list;
+    QString output;
+    QStringList rest; // options the common part does not know, in order
+};
+
+// Reads LIST and the common options; a command then reads its own from rest.
+std::optional<Arguments> parseCommon(const QStringList &args, QString *problem)
+{
+    Arguments a;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        auto value = [&](QString *target) {
+            if (i + 1 >= args.size()) {
+                *problem = QStringLiteral("값이 없습니다: ") + arg;
+                return false;
+            }
+            *target = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--table")) {
+            if (!value(&a.list.table))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--dbtype")) {
+            QString text;
+            if (!value(&text))
+                return std::nullopt;
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (!ok || n < 0) {
+                *problem = QStringLiteral("--dbtype 은 0 이상의 수입니다: ") + text;
+                return std::nullopt;
+            }
+            a.list.dbType = n;
+        } else if (arg == QLatin1String("--where")) {
+            if (!value(&a.list.where))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--sort")) {
+            if (!value(&a.list.sort))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--desc")) {
+            a.list.descending = true;
+        } else if (arg == QLatin1String("-o") || arg == QLatin1String("--output")) {
+            if (!value(&a.output))
+                return std::nullopt;
+        } else if (arg.startsWith(QLatin1Char('-')) || !a.list.list.isEmpty()) {
+            a.rest << arg;
+        } else {
+            a.list.list = arg;
+        }
+    }
+    if (a.list.list.isEmpty()) {
+        *problem = QStringLiteral("목록 파일을 적어 주세요.");
+        return std::nullopt;
+    }
+    return a;
+}
+
+// Opens the list with its condition and order; the messages went out on failure.
+ListRecords openRecords(const Arguments &a)
+{
+    // Answers the list's questions for as long as the list stays open.
+    static CommandLineListUi ui;
+    if (!QFileInfo::exists(a.list.list)) {
+        printError(QStringLiteral("목록 파일을 찾을 수 없습니다: ") + a.list.list);
+        ListRecords failed;
+        failed.failure = 1;
+        return failed;
+    }
+    ListRecords records = openListRecords(a.list, &ui);
+    if (records.failure == 2)
+        printError(records.error.description);
+    return records;
+}
+
+int runExport(const Arguments &a)
+{
+    if (!a.rest.isEmpty())
+        return usage(QStringLiteral("알 수 없는 인자입니다: ") + a.rest.constFirst());
+    if (a.output.isEmpty())
+        return usage(QStringLiteral("-o 출력 파일을 적어 주세요."));
+    const int kind = ListExport::kindForPath(a.output);
+    if (kind == int(ListExport::Kind::Access))
+        return usage(QStringLiteral("Microsoft 엑세스(.mdb) 파일로 내보내기는 아직 지원하지 않습니다."));
+    if (kind < 0)
+        return usage(QStringLiteral("출력 파일은 .adb, .csv 또는 .txt 이어야 합니다."));
+
+    const ListRecords records = openRecords(a);
+    if (!records.records)
+        return records.failure ? records.failure : 1;
+    const ListSource &list = ListSource::instance();
+    if (ListExport::isListFile(a.output, list.DataDBPath, list.DataTblName)) {
+        printError(QStringLiteral("내보낼 파일이 읽는 목록과 같은 파일입니다: ") + a.output);
+        return 2;
+    }
+    const ListExport::Result result
+        = ListExport::exportRecords(*records.records, a.output, ListExport::Kind(kind));
+    if (!result.ok()) {
+        printError(result.error.description);
+        return 1;
+    }
+    QTextStream(stdout) << "records: " << result.records << '\n';
+    return 0;
+}
+
+struct Command
+{
+    const char *name;
+    int (*run)(const Arguments &);
+};
+
+// One entry per command.
+const Command kCommands[] = {
+    {"export", runExport},
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A terminal tool works without a screen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Scripts read our messages and the summary line, not Qt's notes about the session.
+    if (!std::getenv("SOLBIT_LIST_VERBOSE")) {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                printError(text);
+        });
+    }
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.constFirst() == QLatin1String("-h")
+        || args.constFirst() == QLatin1String("--help"))
+        return usage();
+    const Command *command = nullptr;
+    for (const Command &c : kCommands)
+        if (args.constFirst() == QLatin1String(c.name))
+            command = &c;
+    if (!command)
+        return usage(QStringLiteral("알 수 없는 명령입니다: ") + args.constFirst());
+    QString problem;
+    const std::optional<Arguments> parsed = parseCommon(args.mid(1), &problem);
+    if (!parsed)
+        return usage(problem);
+
+    // The list's messages go to standard error; its questions get their default answer.
+    setMessageHandler([](const Message &m) {
+        printError(m.text);
+        return defaultAnswer(m);
+    });
+    initAppFolder();
+    installListSource();
+    return command->run(*parsed);
+}
