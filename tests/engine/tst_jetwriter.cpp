@@ -3,6 +3,7 @@
 // mdb-schema, mdb-export) and the JavaScript reader mdb-reader (installed with npm into
 // the test's own temporary folder).
 #include "document/engine/database.h"
+#include "document/engine/jetreader.h"
 #include "document/engine/jetwriter.h"
 #include "document/engine/recordset.h"
 
@@ -66,6 +67,8 @@ Case makeCase(const QString &name)
         c.fields = {field("이름", FieldType::Text, 50), field("메모", FieldType::Memo), field("번호", FieldType::Long),
             field("수량", FieldType::Integer), field("값", FieldType::Double), field("선택", FieldType::Boolean),
             field("날짜", FieldType::Date)};
+        c.fields[0].required = true;
+        c.fields[1].allowZeroLength = false;
         const QList<QVariantList> rows {
             {"홍길동", "서울특별시 중구 세종대로 110", 1, 12, 3.25, true, when("2024-02-29 13:45:30")},
             {"Kim, \"Chul-su\"", "line one\nline two", -2147483647 - 1, -32768, -1.0e-7, false,
@@ -269,6 +272,7 @@ private slots:
     void readByMdbReader();
     void refusedInput_data();
     void refusedInput();
+    void otherTypes();
     void fileAppearsWhole();
     void missingFolder();
 
@@ -375,12 +379,13 @@ void TestJetWriter::readByOurReader()
     const QString path = written(name);
     QVERIFY(!path.isEmpty());
 
+    // The definition as the reader finds it, with the column properties.
     DbError error;
-    auto db = Database::open(path, false, true, QString(), &error);
-    QVERIFY2(db, qPrintable(error.description));
-    QCOMPARE(db->tableNames(), QStringList {c.table});
+    auto jet = JetReader::open(path, QString(), &error);
+    QVERIFY2(jet, qPrintable(error.description));
+    QCOMPARE(jet->tableNames(), QStringList {c.table});
     TableDef def;
-    QVERIFY(db->tableDef(c.table, &def));
+    QVERIFY(jet->tableDef(c.table, &def, &error));
     QCOMPARE(def.fields.size(), c.fields.size());
     for (int i = 0; i < c.fields.size(); ++i) {
         QCOMPARE(def.fields[i].name, c.fields[i].name);
@@ -391,6 +396,9 @@ void TestJetWriter::readByOurReader()
         QCOMPARE(def.fields[i].allowZeroLength, c.fields[i].allowZeroLength);
     }
 
+    // The rows as the program opens a list.
+    auto db = Database::open(path, false, true, QString(), &error);
+    QVERIFY2(db, qPrintable(error.description));
     auto rs = db->openRecordset(c.table, RecordsetType::Snapshot);
     QVERIFY2(rs, qPrintable(db->lastError().description));
     const QList<int> checked = checkedRows(c);
@@ -590,6 +598,53 @@ void TestJetWriter::refusedInput()
     QVERIFY(rs);
     rs->moveLast();
     QCOMPARE(rs->recordCount(), 2);
+}
+
+// The types foreign lists bring besides the ones above, read back by our reader.
+void TestJetWriter::otherTypes()
+{
+    const QString path = m_dir.filePath(QStringLiteral("other-types.mdb"));
+    FieldDef counter = field("일련번호", FieldType::Long);
+    counter.attributes = AttrAutoIncrement;
+    const QList<FieldDef> fields {counter, field("B", FieldType::Byte), field("C", FieldType::Currency),
+        field("S", FieldType::Single), field("Bin", FieldType::Binary, 8), field("Ole", FieldType::LongBinary),
+        field("G", FieldType::Guid), field("Dec", FieldType::Decimal)};
+    const QByteArray picture = QByteArray(9000, 'p') + "end";
+    JetWriter w(path);
+    QVERIFY(w.createTable(QStringLiteral("T"), fields));
+    QVERIFY2(w.appendRow({7, 255, 1234.5678, 0.1, QByteArray("abc"), picture,
+                 QStringLiteral("{3dc7eef3-f7f2-430b-a302-31b83359d4e5}"), 2.5}),
+        qPrintable(w.lastError().description));
+    QVERIFY(w.appendRow({QVariant(), 0, -0.0001, -3.5, QByteArray(), QByteArray("x"), QVariant(), QVariant()}));
+    QVERIFY(w.finish());
+
+    auto jet = JetReader::open(path, QString(), nullptr);
+    QVERIFY(jet);
+    TableDef def;
+    QVERIFY(jet->tableDef(QStringLiteral("T"), &def, nullptr));
+    QCOMPARE(def.fields[0].attributes & AttrAutoIncrement, int(AttrAutoIncrement));
+    QCOMPARE(def.fields[4].size, 8);
+    QCOMPARE(def.fields[7].type, FieldType::Double);
+    auto db = Database::open(path, false, true);
+    QVERIFY(db);
+    auto rs = db->openRecordset(QStringLiteral("T"), RecordsetType::Snapshot);
+    QVERIFY(rs);
+    QCOMPARE(rs->value(0).toInt(), 7);
+    QCOMPARE(rs->value(1).toInt(), 255);
+    QCOMPARE(rs->value(2).toDouble(), 1234.5678);
+    QCOMPARE(rs->value(3).toFloat(), 0.1f);
+    QCOMPARE(rs->value(4).toByteArray(), QByteArray("abc"));
+    QCOMPARE(rs->value(5).toByteArray(), picture);
+    // Stored as Access stores it (the first three groups little-endian); mdbtools
+    // prints it without the last dash.
+    QCOMPARE(rs->value(6).toString().toLower().remove(QLatin1Char('-')),
+        QStringLiteral("{3dc7eef3f7f2430ba30231b83359d4e5}"));
+    QCOMPARE(rs->value(7).toDouble(), 2.5);
+    rs->moveNext();
+    QCOMPARE(rs->value(0).toInt(), 8); // the counter goes on from the last number
+    QCOMPARE(rs->value(2).toDouble(), -0.0001);
+    QCOMPARE(rs->value(3).toDouble(), -3.5);
+    QVERIFY(rs->isNull(QStringLiteral("G")));
 }
 
 // Nothing is at the path until finish(); cancelling or dropping the writer leaves the

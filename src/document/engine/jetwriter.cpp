@@ -1,5 +1,6 @@
 #include "jetwriter.h"
 
+#include "engine_p.h"
 #include "jetformat.h"
 
 #include "common/wholefile.h"
@@ -37,7 +38,6 @@ using namespace Jet;
 // The constant Jet 4 writes after a table definition's length and into each column.
 constexpr quint32 kTableMagic = 1625;
 constexpr int kMaxFields = 255;
-constexpr int kMaxNameLength = 64;
 // Long values up to this size stay in their row when the row has room (as Access does).
 constexpr int kInlineLongValueMax = 64;
 // Access compresses text of up to this many characters.
@@ -315,20 +315,6 @@ quint8 jetTypeFor(FieldType type)
     case FieldType::Unknown: break;
     }
     return 0;
-}
-
-// Jet's rule for names of tables and fields: 1 to 64 characters, no leading space, no
-// control character, none of . ! ` [ ].
-bool validName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > kMaxNameLength || name.at(0) == QLatin1Char(' '))
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c == QLatin1Char('.') || c == QLatin1Char('!') || c == QLatin1Char('`')
-            || c == QLatin1Char('[') || c == QLatin1Char(']'))
-            return false;
-    }
-    return true;
 }
 
 Column systemColumn(const char *name, quint8 type, int chars = 255)
@@ -1073,7 +1059,7 @@ bool JetWriter::createTable(const QString &name, const QList<FieldDef> &fields)
     d->error = DbError();
     if (d->created)
         return d->fail(DbErr::TableExists, name);
-    if (!validName(name))
+    if (!Engine::validName(name))
         return d->fail(DbErr::InvalidName, name);
     if (fields.isEmpty())
         return d->fail(DbErr::NoFields);
@@ -1086,7 +1072,7 @@ bool JetWriter::createTable(const QString &name, const QList<FieldDef> &fields)
     t.name = name;
     QStringList seen;
     for (const FieldDef &f : fields) {
-        if (!validName(f.name))
+        if (!Engine::validName(f.name))
             return d->fail(DbErr::InvalidName, f.name);
         if (seen.contains(f.name, Qt::CaseInsensitive))
             return d->fail(DbErr::FieldExists, f.name);
