@@ -74,6 +74,7 @@ Case makeCase(const QString &name)
             {"Kim, \"Chul-su\"", "line one\nline two", -2147483647 - 1, -32768, -1.0e-7, false,
                 when("1850-06-15 00:00:00")},
             {"äöü ÿ", "짧은 메모", 2147483647, 32767, 1234567.8901, true, when("9999-12-31 23:59:59")},
+            {"시각만", "날짜는 텍스트로", 0, 0, 0.0, false, "2001-09-11 08:46:00"},
         };
         c.rows = int(rows.size());
         c.row = [rows](int i) { return rows[i]; };
@@ -131,6 +132,17 @@ Case makeCase(const QString &name)
             return v;
         };
         c.checked = {0, 1, 4321, 50000, 99998, 99999};
+    } else if (name == QLatin1String("255 fields")) {
+        // A definition longer than a page.
+        for (int i = 0; i < 255; ++i)
+            c.fields << field(QStringLiteral("필드번호%1").arg(i), i % 2 ? FieldType::Text : FieldType::Long, 10);
+        c.rows = 2;
+        c.row = [](int r) {
+            QVariantList v;
+            for (int i = 0; i < 255; ++i)
+                v << (i % 2 ? QVariant(QStringLiteral("값%1").arg(r)) : QVariant(i * 1000 + r));
+            return v;
+        };
     } else if (name == QLatin1String("korean file name")) {
         c.file = QStringLiteral("주소록 내보내기 (2024).mdb");
         c.table = QStringLiteral("주소록");
@@ -142,7 +154,7 @@ Case makeCase(const QString &name)
 }
 
 const QStringList kCases {"every type", "null and empty", "largest text", "long memos", "0 rows", "1 row",
-    "100000 rows", "korean file name"};
+    "100000 rows", "255 fields", "korean file name"};
 
 QList<int> checkedRows(const Case &c)
 {

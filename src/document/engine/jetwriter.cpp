@@ -540,19 +540,19 @@ bool JetWriter::Private::convert(const Column &c, const QVariant &v, Cell *cell)
             break;
         case QMetaType::QString: {
             const QString s = v.toString().trimmed();
-            for (const char *form : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd", "hh:mm:ss"}) {
+            for (const char *form : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
                 const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(form));
                 if (dt.isValid()) {
                     date = dt.date();
                     time = dt.time();
                     break;
                 }
-                const QTime t = QTime::fromString(s, QString::fromLatin1(form));
-                if (t.isValid()) {
+            }
+            if (!date.isValid()) {
+                // A time alone is a time of the day 0.
+                time = QTime::fromString(s, QStringLiteral("hh:mm:ss"));
+                if (time.isValid())
                     date = QDate(1899, 12, 30);
-                    time = t;
-                    break;
-                }
             }
             if (!date.isValid()) {
                 const QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
@@ -868,7 +868,7 @@ bool JetWriter::Private::writeDefinition(const Table &t)
 
     const int pageSize = format.pageSize;
     if (b.size() <= pageSize) {
-        set16(b, 2, pageSize - 8 - int(b.size()));
+        set16(b, 2, qMax(0, pageSize - 8 - int(b.size())));
         b.resize(pageSize, '\0');
         return writePage(t.definitionPage, b);
     }
