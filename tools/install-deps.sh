@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake ninja-build ccache pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-translations-l10n
 libsqlite3-dev libfontconfig-dev libfreetype-dev
-mdbtools-dev libshp-dev pxlib-dev libcsv-dev libxml2-dev
+mdbtools-dev mdbtools libshp-dev pxlib-dev libcsv-dev libxml2-dev
 libzint-dev libwmf-dev libemf2svg-dev libsane-dev
 unixodbc unixodbc-dev libsqliteodbc
 fonts-nanum

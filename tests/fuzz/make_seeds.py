@@ -190,6 +190,8 @@ def lists():
         write('excel', name, read(os.path.join(FIXTURES, 'xls', name)))
     for name in ('charsetGBK.mdb', 'testV1997.mdb'):
         write('jet', name, read(os.path.join(FIXTURES, 'mdb', name)))
+    # jet/jetwriter-every-type.mdb was written by our own Jet writer (the "every type"
+    # table of tests/engine/tst_jetwriter.cpp) and is committed as it is.
 
     own = os.path.join(folder('ownlist'), 'list.adb')
     if os.path.exists(own):

@@ -62,6 +62,8 @@ QString DbError::standardText(int number)
         return QStringLiteral("외부 데이타베이스 드라이버에서 예기치 않은 오류가 생겼습니다. %1");
     case DbErr::NoFields: return QStringLiteral("테이블에는 필드가 하나 이상 있어야 합니다.");
     case DbErr::FieldRequired: return QStringLiteral("'%1' 필드는 비워 둘 수 없습니다.");
+    case DbErr::ZeroLengthNotAllowed: return QStringLiteral("'%1' 필드에는 빈 문자열을 넣을 수 없습니다.");
+    case DbErr::RecordTooLarge: return QStringLiteral("레코드가 너무 큽니다. %1");
     case DbErr::ValidationRule: return QStringLiteral("유효성 검사 규칙에 맞지 않는 값이 있습니다. %1");
     case DbErr::UnrecognizedFormat: return QStringLiteral("'%1'은(는) 알 수 없는 데이타베이스 형식입니다.");
     case DbErr::Overflow: return QStringLiteral("숫자 필드의 범위를 넘었습니다. %1");

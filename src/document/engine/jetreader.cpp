@@ -3,6 +3,7 @@
 #include "foreignsource.h"
 
 #include "database.h"
+#include "jetformat.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -31,16 +32,16 @@
 
 namespace {
 
-constexpr int kJet3PageSize = 2048;
-constexpr int kJet4PageSize = 4096;
-constexpr int kRowOffsetMask = 0x1fff;
-// The row offset flags as mdbtools reads them.
-constexpr int kRowDeletedFlag = 0x4000;
-constexpr int kRowLookupFlag = 0x8000;
-constexpr int kLongValueHeader = MDB_MEMO_OVERHEAD; // 12 bytes: length + flags, pointer
-constexpr quint32 kLongValueInline = 0x80000000u;
-constexpr quint32 kLongValueSinglePage = 0x40000000u;
-constexpr quint32 kLongValueLengthMask = 0x3fffffffu;
+using Jet::kJet3PageSize;
+using Jet::kJet4PageSize;
+using Jet::kLongValueHeader;
+using Jet::kLongValueInline;
+using Jet::kLongValueLengthMask;
+using Jet::kLongValueSinglePage;
+using Jet::kRowDeletedFlag;
+using Jet::kRowLookupFlag;
+using Jet::kRowOffsetMask;
+static_assert(kLongValueHeader == MDB_MEMO_OVERHEAD);
 // Access's own column limit, and a bound far above its 32 indexes plus relationship
 // entries: a damaged count beyond them would send mdbtools' loops through garbage.
 constexpr unsigned kMaxColumns = 255;
@@ -80,8 +81,9 @@ DbError damaged(const QString &path)
 
 bool signatureOk(const QByteArray &head)
 {
-    return head.size() > 0x14
-        && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+    return head.size() > Jet::kHeaderVersionOffset
+        && (head.mid(Jet::kHeaderSignatureOffset, 15) == Jet::kSignature
+            || head.mid(Jet::kHeaderSignatureOffset, 15) == "Standard ACE DB");
 }
 
 // Version byte 0 is Jet 3 (2 KB pages); 1 is Jet 4, 2.. the ACE formats (4 KB pages).
@@ -675,7 +677,7 @@ std::unique_ptr<JetReader> JetReader::open(const QString &path, const QString &c
     Private *d = reader->d.get();
     d->path = path;
     d->fileSize = fileSize;
-    d->pageSize = signatureOk(head) ? pageSizeForVersion(quint8(head.at(0x14))) : 0;
+    d->pageSize = signatureOk(head) ? pageSizeForVersion(quint8(head.at(Jet::kHeaderVersionOffset))) : 0;
     // Header page, a spare and the catalogue's definition on page 2 at least, and
     // nothing cut off the last page.
     if (d->pageSize == 0 || fileSize % d->pageSize != 0 || fileSize / d->pageSize < 3
