@@ -2,6 +2,7 @@
 # records and fields, sorting and the grid's model; no widget. UI: the window and its
 # dialogs.
 target_sources(solbit_core PRIVATE
+    ${SOLBIT_SRC_DIR}/inputformdesign.cpp ${SOLBIT_SRC_DIR}/inputformdesign.h
     ${SOLBIT_SRC_DIR}/listmanagersession.cpp ${SOLBIT_SRC_DIR}/listmanagersession.h
     ${SOLBIT_SRC_DIR}/recordtablemodel.cpp ${SOLBIT_SRC_DIR}/recordtablemodel.h)
 target_sources(solbit_ui PRIVATE
@@ -9,6 +10,9 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmdatainput_records.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_views.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_zip.cpp
+    ${SOLBIT_SRC_DIR}/frminputform.cpp ${SOLBIT_SRC_DIR}/frminputform.h
+    ${SOLBIT_SRC_DIR}/frminputform_show.cpp
+    ${SOLBIT_SRC_DIR}/inputformwidgets.cpp ${SOLBIT_SRC_DIR}/inputformwidgets.h
     ${SOLBIT_SRC_DIR}/frmmsellist.cpp ${SOLBIT_SRC_DIR}/frmmsellist.h
     ${SOLBIT_SRC_DIR}/listmanagerwindows.cpp
     ${SOLBIT_SRC_DIR}/recordgrid.cpp ${SOLBIT_SRC_DIR}/recordgrid.h)

@@ -392,12 +392,15 @@ private slots:
             QVERIFY2(leads, qPrintable(button->objectName() + QStringLiteral(" has no handler")));
         }
         QVERIFY(checked > 25);
-        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuFind, w->mnuSelect, w->mnuDesign,
-                 w->mnuClearForm, w->mnuZipBatch, w->mnuZipBook, w->mnuZipFullWidth})
+        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuFind, w->mnuSelect, w->mnuZipBatch,
+                 w->mnuZipBook, w->mnuZipFullWidth})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
         for (QPushButton *later : {w->cmdFind, w->cmdSelect, w->cmdListPrint})
             QVERIFY(!later->isEnabled());
         QCOMPARE(w->mnuListView->isEnabled(), mode == QLatin1String("0"));
+        // Input-form design works in form view; with no design shown there is none to delete.
+        QCOMPARE(w->mnuDesign->isEnabled(), mode == QLatin1String("0"));
+        QVERIFY(!w->mnuClearForm->isEnabled());
         QCOMPARE(w->mnuGridFields->isEnabled(), mode == QLatin1String("1"));
         QCOMPARE(w->cmdListPrint->isVisibleTo(w), mode == QLatin1String("1"));
     }
