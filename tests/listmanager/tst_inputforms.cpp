@@ -604,9 +604,12 @@ private slots:
         InputFormEditor *forms = w->inputForms();
         QCOMPARE(forms->lblFormName->text(), QStringLiteral("주소 입력"));
         QCOMPARE(forms->picDesignPan->size(), 2);
+        // The caption goes, so what a half-done save would leave differs from before.
+        QTest::mouseClick(forms->picDesignPan->widgetAt(0), Qt::LeftButton, {}, QPoint(2, 2));
+        forms->cmdDeleteItem->click();
         answerInput(QStringLiteral("실패"));
         forms->cmdInsertText->click();
-        QCOMPARE(forms->picDesignPan->size(), 3);
+        QCOMPARE(forms->picDesignPan->size(), 2);
 
         MessageSink sink;
         QString asked;
@@ -619,7 +622,7 @@ private slots:
             QStringLiteral("입력 형식 디자인을 저장하지 못했습니다. 전에 저장한 디자인은 그대로 있습니다.")));
         QVERIFY(forms->designChanged());
         QCOMPARE(forms->lblFormName->text(), QStringLiteral("디자인 변경"));
-        QCOMPARE(forms->picDesignPan->size(), 3);
+        QCOMPARE(forms->picDesignPan->size(), 2);
         QCOMPARE(readStored(file).items, before.items);
 
         // Yes to the question on leaving runs the save, which fails again: design mode stays.
