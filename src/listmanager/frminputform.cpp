@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -107,6 +108,11 @@ void InputFormEditor::createFrame()
     QStringList families = QFontDatabase::families();
     families.sort(Qt::CaseInsensitive);
     cboFontName->addItems(families);
+    // New items start in the font the window itself uses.
+    int font = cboFontName->findText(QFontInfo(w->font()).family(), Qt::MatchFixedString);
+    if (font < 0)
+        font = cboFontName->findText(QStringLiteral("NanumGothic"), Qt::MatchFixedString);
+    cboFontName->setCurrentIndex(qMax(font, 0));
     cboFontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboFontName->setMinimumContentsLength(6);
     v->addWidget(cboFontName);
