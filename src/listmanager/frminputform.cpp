@@ -167,7 +167,8 @@ void InputFormEditor::createMenuEntries()
         entry->setVisible(false);
         mnuDesigns << entry;
         if (i < 5)
-            connect(entry, &QAction::triggered, this, [this, entry] { chooseDesign(entry->data().toString()); });
+            connect(
+                entry, &QAction::triggered, this, [this, entry] { chooseDesign(entry->data().toString()); });
     }
     mnuDesigns.last()->setText(QStringLiteral("목록에서 선택....."));
     connect(mnuDesigns.last(), &QAction::triggered, this, [this] { chooseDesign(ChooseInputDesign()); });
@@ -241,7 +242,8 @@ bool InputFormEditor::askToSaveChanges()
     if (!m_designMode || !m_changed)
         return true;
     switch (showMessage(MessageIcon::Question, QStringLiteral("저장확인"),
-        QStringLiteral("디자인이 변경되었으나 저장되지 않았습니다.") + kCrLf + QStringLiteral("저장하시겠습니까?"),
+        QStringLiteral("디자인이 변경되었으나 저장되지 않았습니다.") + kCrLf
+            + QStringLiteral("저장하시겠습니까?"),
         MessageButtonSet::YesNoCancel)) {
     case MessageButton::Yes:
         // A name box left empty or a save that failed keeps the design on the panel.
@@ -415,8 +417,8 @@ bool InputFormEditor::SaveInputDesign(const QString &name)
     DbError error;
     if (!InputForms::SaveInputDesign(*db, design, nullptr, &error)) {
         showMessage(MessageIcon::Critical, QStringLiteral("디자인 저장"),
-            QStringLiteral("입력 형식 디자인을 저장하지 못했습니다. 전에 저장한 디자인은 그대로 있습니다.") + kCrLf
-                + QStringLiteral("(") + error.description + QStringLiteral(")"));
+            QStringLiteral("입력 형식 디자인을 저장하지 못했습니다. 전에 저장한 디자인은 그대로 있습니다.")
+                + kCrLf + QStringLiteral("(") + error.description + QStringLiteral(")"));
         return false;
     }
     m_changed = false;
@@ -554,7 +556,8 @@ InputFormItem InputFormEditor::newLabel(qint16 kind, const QString &text) const
     return item;
 }
 
-QString InputFormEditor::askText(const QString &prompt, const QString &title, const QString &text, bool *ok) const
+QString InputFormEditor::askText(
+    const QString &prompt, const QString &title, const QString &text, bool *ok) const
 {
     return QInputDialog::getText(w, title, prompt, QLineEdit::Normal, text, ok);
 }
@@ -579,8 +582,8 @@ void InputFormEditor::insertField()
     const qint16 kind = qint16(field->data(Qt::UserRole).toInt());
     InputFormItem caption = newLabel(InputItemKind::Text, name);
     const QSizeF text = inputFormTextSize(name, inputFormFont(caption));
-    caption.setBox(QRectF(QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 300)),
-        text));
+    caption.setBox(QRectF(
+        QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 300)), text));
     picDesignPan->addItem(caption);
 
     InputFormItem box = newLabel(kind, name);
@@ -597,14 +600,14 @@ void InputFormEditor::insertField()
 void InputFormEditor::insertText()
 {
     bool ok = false;
-    const QString text
-        = askText(QStringLiteral("삽입할 문자열을 입력하세요"), QStringLiteral("문자열 삽입"), QString(), &ok);
+    const QString text = askText(
+        QStringLiteral("삽입할 문자열을 입력하세요"), QStringLiteral("문자열 삽입"), QString(), &ok);
     if (!ok || text.isEmpty())
         return;
     InputFormItem item = newLabel(InputItemKind::Text, text);
-    item.setBox(QRectF(
-        QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 330)),
-        inputFormTextSize(text, inputFormFont(item))));
+    item.setBox(
+        QRectF(QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 330)),
+            inputFormTextSize(text, inputFormFont(item))));
     picDesignPan->select(picDesignPan->addItem(item));
     MarkDesignChanged();
 }
@@ -624,9 +627,9 @@ void InputFormEditor::insertPicture()
     InputFormItem item;
     item.Type = InputItemKind::Picture;
     item.Pic = picture;
-    item.setBox(QRectF(
-        QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 330)),
-        pictureTwips(picture)));
+    item.setBox(
+        QRectF(QPointF(60, InputFormGeometry::insertTop(picDesignPan->itemCount() + 1, panelHeight(), 330)),
+            pictureTwips(picture)));
     picDesignPan->select(picDesignPan->addItem(item));
     MarkDesignChanged();
 }
@@ -670,7 +673,8 @@ void InputFormEditor::showSelection()
 void InputFormEditor::applyFontName()
 {
     InputFormItem *item = picDesignPan->selectedData();
-    if (m_filling || !item || !InputItemKind::isLabel(item->Type) || item->FontName == cboFontName->currentText())
+    if (m_filling || !item || !InputItemKind::isLabel(item->Type)
+        || item->FontName == cboFontName->currentText())
         return;
     item->FontName = cboFontName->currentText();
     picDesignPan->changeSelected();

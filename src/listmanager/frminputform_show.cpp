@@ -71,7 +71,8 @@ bool InputFormEditor::ShowInputDesign(const QString &name)
     Recordset *records = w->m_session.records();
     auto *panel = new InputFormPanel(w->picInputPan);
     panel->setObjectName(QStringLiteral("picInputForm"));
-    panel->setFixedSize(inputFormPixels(QRectF(0, 0, design.PageWidth, design.PageHeight)).size().expandedTo({1, 1}));
+    panel->setFixedSize(
+        inputFormPixels(QRectF(0, 0, design.PageWidth, design.PageHeight)).size().expandedTo({1, 1}));
     panel->setBackground(design.background);
     w->picInputPan->setMinimumSize(panel->size());
 
@@ -95,9 +96,8 @@ bool InputFormEditor::ShowInputDesign(const QString &name)
             if (known) {
                 const int row = int(w->formBoxes.size());
                 w->formBoxes << box;
-                connect(box, &QLineEdit::textEdited, w, [this, row](const QString &text) {
-                    w->formBoxEdited(row, text);
-                });
+                connect(box, &QLineEdit::textEdited, w,
+                    [this, row](const QString &text) { w->formBoxEdited(row, text); });
             } else {
                 markMissingField(box, item.Cont);
             }

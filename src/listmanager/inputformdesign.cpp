@@ -86,7 +86,8 @@ bool addItemRow(Recordset &rows, const InputFormItem &item, qint32 number, DbErr
 {
     bool ok = rows.addNew() && rows.setValue(QStringLiteral("Type"), int(item.Type));
     if (ok && item.Type != InputItemKind::Background)
-        ok = rows.setValue(QStringLiteral("Left"), double(item.Left)) && rows.setValue(QStringLiteral("Top"), double(item.Top))
+        ok = rows.setValue(QStringLiteral("Left"), double(item.Left))
+            && rows.setValue(QStringLiteral("Top"), double(item.Top))
             && rows.setValue(QStringLiteral("Width"), double(item.Width))
             && rows.setValue(QStringLiteral("Height"), double(item.Height));
     if (ok && InputItemKind::isLabel(item.Type))
@@ -231,7 +232,8 @@ bool SaveInputDesign(Database &db, const InputFormDesign &design, bool *added, D
         const bool row = (isNew ? settings->addNew() : settings->edit())
             && (!isNew || settings->setValue(kName, design.name))
             && settings->setValue(QStringLiteral("PageWidth"), double(design.PageWidth))
-            && settings->setValue(QStringLiteral("PageHeight"), double(design.PageHeight)) && settings->update();
+            && settings->setValue(QStringLiteral("PageHeight"), double(design.PageHeight))
+            && settings->update();
         if (!row) {
             *e = settings->lastError();
             settings->cancelUpdate();
@@ -244,7 +246,8 @@ bool SaveInputDesign(Database &db, const InputFormDesign &design, bool *added, D
         const qint32 number = settings->value(kSerial).toInt();
         settings.reset();
         if (!isNew
-            && !db.execute(QStringLiteral("DELETE * FROM InputDesign WHERE InputNum = ") + QString::number(number))) {
+            && !db.execute(
+                QStringLiteral("DELETE * FROM InputDesign WHERE InputNum = ") + QString::number(number))) {
             *e = db.lastError();
             return false;
         }
@@ -292,7 +295,8 @@ bool DeleteInputDesign(Database &db, const QString &name, DbError *error)
             return false;
         }
         settings.reset();
-        if (!db.execute(QStringLiteral("DELETE * FROM InputDesign WHERE InputNum = ") + QString::number(number))) {
+        if (!db.execute(
+                QStringLiteral("DELETE * FROM InputDesign WHERE InputNum = ") + QString::number(number))) {
             *e = db.lastError();
             return false;
         }
@@ -347,7 +351,8 @@ QRectF draggedBox(Drag drag, const QRectF &start, const QPointF &delta, const QS
         item.Top = float(start.top());
         item.Width = float(start.width());
         item.Height = float(start.height());
-        const QPointF offset = clampMoveOffset({item}, {0}, delta.x(), delta.y(), panel.width(), panel.height());
+        const QPointF offset
+            = clampMoveOffset({item}, {0}, delta.x(), delta.y(), panel.width(), panel.height());
         box.translate(offset);
         break;
     }

@@ -55,13 +55,15 @@ QSizeF inputFormTextSize(const QString &text, const QFont &font)
 {
     const QFontMetrics metrics(font);
     // A pixel either side for the border of the selection.
-    return QSizeF((metrics.horizontalAdvance(text) + 2) * TwipsPerPixel, (metrics.height() + 2) * TwipsPerPixel);
+    return QSizeF(
+        (metrics.horizontalAdvance(text) + 2) * TwipsPerPixel, (metrics.height() + 2) * TwipsPerPixel);
 }
 
 void applyInputFormItem(QLabel *label, const InputFormItem &item, bool designMode)
 {
     label->setGeometry(inputFormPixels(item.box()));
-    if (auto *picture = qobject_cast<InputFormLabel *>(label); picture && item.Type == InputItemKind::Picture) {
+    if (auto *picture = qobject_cast<InputFormLabel *>(label);
+        picture && item.Type == InputItemKind::Picture) {
         picture->setPicture(item.Pic);
         return;
     }
@@ -288,11 +290,12 @@ bool InputDesignSurface::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (!m_dragging || !(mouse->buttons() & Qt::LeftButton)) {
             // The pointer tells what a drag here does.
-            const Drag drag = dragAt(QSizeF(widget->width() * TwipsPerPixel, widget->height() * TwipsPerPixel),
-                mouse->position() * TwipsPerPixel, heightResizable(m_items.at(i).data.Type));
+            const Drag drag
+                = dragAt(QSizeF(widget->width() * TwipsPerPixel, widget->height() * TwipsPerPixel),
+                    mouse->position() * TwipsPerPixel, heightResizable(m_items.at(i).data.Type));
             widget->setCursor(drag == Drag::ResizeWidth ? Qt::SizeHorCursor
-                    : drag == Drag::ResizeHeight         ? Qt::SizeVerCursor
-                                                         : Qt::SizeAllCursor);
+                    : drag == Drag::ResizeHeight        ? Qt::SizeVerCursor
+                                                        : Qt::SizeAllCursor);
             return true;
         }
         if (widget != m_selected)

@@ -5,6 +5,7 @@
 #include "../common/isolatedmain.h"
 #include "../common/modalwindow.h"
 #include "dialogs/colorbox.h"
+#include "dialogs/frmcolorpicker.h"
 #include "listdata/frmsellist.h"
 #include "listdata/listsource.h"
 #include "listmanager/frmdatainput.h"
@@ -54,8 +55,8 @@ bool makeAddressList(const QString &path, const QStringList &names)
     if (!db)
         return false;
     FieldDef count = listField("인쇄매수", FieldType::Integer);
-    if (!db->createTable(ListSource::ownListTable({listField("이름"), listField("주소", FieldType::Memo),
-            listField("우편번호"), count})))
+    if (!db->createTable(ListSource::ownListTable(
+            {listField("이름"), listField("주소", FieldType::Memo), listField("우편번호"), count})))
         return false;
     auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
     for (const QString &name : names)
@@ -261,7 +262,8 @@ private slots:
         {
             // Both tables came into the list file.
             auto db = Database::open(file, false, true);
-            QVERIFY(db->tableExists(QStringLiteral("InputSetting")) && db->tableExists(QStringLiteral("InputDesign")));
+            QVERIFY(db->tableExists(QStringLiteral("InputSetting"))
+                && db->tableExists(QStringLiteral("InputDesign")));
         }
         QStringList fields;
         for (int i = 0; i < forms->lstField->count(); ++i)
@@ -301,11 +303,13 @@ private slots:
         stamp.fill(Qt::red);
         QVERIFY(stamp.save(bmp, "BMP"));
         QString dialogTitle;
-        whenModal<QFileDialog>([&](QFileDialog *d) {
-            dialogTitle = d->windowTitle();
-            d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(bmp);
-            QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
-        }, nullptr, 60000);
+        whenModal<QFileDialog>(
+            [&](QFileDialog *d) {
+                dialogTitle = d->windowTitle();
+                d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(bmp);
+                QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+            },
+            nullptr, 60000);
         forms->cmdInsertPicture->click();
         QCOMPARE(dialogTitle, QStringLiteral("그림 파일 열기"));
         QCOMPARE(pan->size(), 8);
@@ -318,7 +322,8 @@ private slots:
         w->mnuListView->trigger();
         QCOMPARE(sink.count(), 1);
         QCOMPARE(sink.last().title, QStringLiteral("저장확인"));
-        QCOMPARE(sink.last().text, QStringLiteral("디자인이 변경되었으나 저장되지 않았습니다.\r\n저장하시겠습니까?"));
+        QCOMPARE(sink.last().text,
+            QStringLiteral("디자인이 변경되었으나 저장되지 않았습니다.\r\n저장하시겠습니까?"));
         QVERIFY(forms->designMode());
         QVERIFY(!w->mblnModeBrowse);
 
@@ -328,7 +333,8 @@ private slots:
         QCOMPARE(forms->lblFormName->text(), QStringLiteral("주소 입력"));
         QVERIFY(!forms->designChanged());
         QCOMPARE(readStored(file).items.value(QStringLiteral("주소 입력")),
-            (QStringList {"0:이름", "1:이름", "0:주소", "2:주소", "0:우편번호", "1:우편번호", "0:주소록 입력", "4:"}));
+            (QStringList {
+                "0:이름", "1:이름", "0:주소", "2:주소", "0:우편번호", "1:우편번호", "0:주소록 입력", "4:"}));
 
         // The list opened again starts with the default form; the view menu has the design.
         closeWindow();
@@ -350,7 +356,8 @@ private slots:
         QStringList texts;
         int pictures = 0;
         for (QLabel *label : labels) {
-            if (auto *picture = qobject_cast<InputFormLabel *>(label); picture && !picture->picture().isNull())
+            if (auto *picture = qobject_cast<InputFormLabel *>(label);
+                picture && !picture->picture().isNull())
                 ++pictures;
             else
                 texts << label->text();
@@ -370,7 +377,8 @@ private slots:
             auto db = Database::open(file, false, true);
             auto rs = db->openRecordset(QStringLiteral("SELECT * FROM DATA1 ORDER BY [일련번호]"));
             QCOMPARE(rs->value(QStringLiteral("이름")).toString(), QStringLiteral("홍길순"));
-            QCOMPARE(rs->value(QStringLiteral("주소")).toString(), QStringLiteral("서울특별시 중구 세종대로 110"));
+            QCOMPARE(
+                rs->value(QStringLiteral("주소")).toString(), QStringLiteral("서울특별시 중구 세종대로 110"));
             QCOMPARE(rs->value(QStringLiteral("우편번호")).toString(), QStringLiteral("04524"));
         }
         QCOMPARE(sink.count(), 1);
@@ -433,6 +441,24 @@ private slots:
         QCOMPARE(pan->itemAt(0).FontSize, 12.f);
         QCOMPARE(pan->itemAt(0).Height, 270.f);
 
+        // A double click on a text asks for its new content; the colour box colours it.
+        QString asked;
+        answerInput(QStringLiteral("성명"), &asked);
+        QTest::mouseDClick(pan->widgetAt(0), Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(asked, QStringLiteral("문자열 내용 편집|내용을 입력하세요|이름"));
+        QCOMPARE(pan->widgetAt(0)->text(), QStringLiteral("성명"));
+        QCOMPARE(pan->itemAt(0).Width,
+            float(inputFormTextSize(QStringLiteral("성명"), pan->widgetAt(0)->font()).width()));
+        qint32 swatch = -1;
+        whenModal<frmColorPicker>([&](frmColorPicker *p) {
+            swatch = p->picColor[13]->color();
+            QTest::mouseClick(p->picColor[13], Qt::LeftButton);
+        });
+        QTest::mouseClick(forms->lblColor, Qt::LeftButton);
+        QVERIFY(swatch > 0);
+        QCOMPARE(pan->itemAt(0).FontColor, swatch);
+        QCOMPARE(pan->widgetAt(0)->palette().color(QPalette::WindowText), colorFromValue(swatch));
+
         // A press on the empty panel selects it; "삭제" then takes the background only.
         QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 5, pan->height() - 5));
         QCOMPARE(pan->selection(), InputDesignSurface::Selection::Panel);
@@ -453,6 +479,76 @@ private slots:
         QVERIFY(w->mnuFile->isEnabled() && w->mnuNewList->isEnabled() && w->mnuNewRecord->isEnabled());
         QCOMPARE(w->formBoxes.size(), 2); // the default form: nothing was saved
         QVERIFY(readStored(file).names.isEmpty());
+    }
+
+    // "디자인 선택": without designs it says there are none; otherwise it offers them and
+    // loads the one picked (after asking about unsaved changes). Saving under a new name
+    // adds a design and leaves the one it came from as it was.
+    void chooseDesignToEdit()
+    {
+        const QString file = path(QStringLiteral("choose.adb"));
+        QVERIFY(makeAddressList(file, {QStringLiteral("홍길동")}));
+        QVERIFY(openList(file));
+        frmDataInput *w = showForm();
+        QVERIFY(w);
+        InputFormEditor *forms = w->inputForms();
+        w->mnuDesign->trigger();
+        MessageSink sink;
+        forms->cmdChooseDesign->click();
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().title, QStringLiteral("입력 형식 디자인 선택 오류"));
+        QCOMPARE(sink.last().text, QStringLiteral("입력 형식 디자인이 없거나, 오류가 발생했습니다."));
+        QCOMPARE(sink.last().icon, MessageIcon::Critical);
+        sink.queueAnswer(MessageButton::No);
+        w->mnuFormView->trigger();
+        closeWindow();
+
+        QVERIFY(storeDesigns(file, {QStringLiteral("가"), QStringLiteral("나")}));
+        const StoredDesigns before = readStored(file);
+        QVERIFY(openList(file));
+        w = showForm();
+        QVERIFY(w);
+        forms = w->inputForms();
+        w->mnuDesign->trigger();
+        QCOMPARE(forms->picDesignPan->size(), 0);
+        auto pickSecond = [](QStringList *offered) {
+            return whenModal<frmSelList>([offered](frmSelList *d) {
+                *offered << d->windowTitle();
+                for (int i = 0; i < d->lstList->count(); ++i)
+                    *offered << d->lstList->item(i)->text();
+                d->lstList->setCurrentRow(1);
+                QTest::keyClick(d->lstList, Qt::Key_Return);
+            });
+        };
+        QStringList offered;
+        pickSecond(&offered);
+        forms->cmdChooseDesign->click();
+        QCOMPARE(offered, (QStringList {"폼 디자인 선택", "가", "나"}));
+        QCOMPARE(forms->lblFormName->text(), QStringLiteral("나"));
+        QCOMPARE(forms->picDesignPan->size(), 2);
+        QCOMPARE(forms->picDesignPan->widgetAt(1)->text(), QStringLiteral("{이름}"));
+
+        answerInput(QStringLiteral("덧붙임"));
+        forms->cmdInsertText->click();
+        answerInput(QStringLiteral("다"));
+        forms->cmdSaveDesign->click();
+        StoredDesigns after = readStored(file);
+        QCOMPARE(after.names, (QStringList {"가", "나", "다"}));
+        QCOMPARE(after.items.value(QStringLiteral("나")), before.items.value(QStringLiteral("나")));
+        QCOMPARE(after.items.value(QStringLiteral("다")), (QStringList {"0:나", "1:이름", "0:덧붙임"}));
+
+        // Unsaved changes: No drops them and the pick goes on.
+        answerInput(QStringLiteral("버릴 글"));
+        forms->cmdInsertText->click();
+        sink.clear();
+        sink.queueAnswer(MessageButton::No);
+        offered.clear();
+        pickSecond(&offered);
+        forms->cmdChooseDesign->click();
+        QCOMPARE(sink.count(), 1);
+        QCOMPARE(sink.last().title, QStringLiteral("저장확인"));
+        QCOMPARE(forms->lblFormName->text(), QStringLiteral("나"));
+        QCOMPARE(readStored(file).items, after.items);
     }
 
     // The design menu: up to five designs by name, and "목록에서 선택....." from the
@@ -510,7 +606,8 @@ private slots:
     {
         const QString file = path(QStringLiteral("delete.adb"));
         QVERIFY(makeAddressList(file, {QStringLiteral("홍길동"), QStringLiteral("임꺽정")}));
-        QVERIFY(storeDesigns(file, {QStringLiteral("첫째"), QStringLiteral("주소 입력"), QStringLiteral("셋째")}));
+        QVERIFY(storeDesigns(
+            file, {QStringLiteral("첫째"), QStringLiteral("주소 입력"), QStringLiteral("셋째")}));
         const StoredDesigns before = readStored(file);
         QVERIFY(openList(file));
         frmDataInput *w = showForm();
