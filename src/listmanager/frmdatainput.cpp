@@ -5,6 +5,7 @@
 #include "help/helppages.h"
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
+#include "listmanager/frminputform.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/activemainwindow.h"
@@ -72,6 +73,7 @@ frmDataInput::frmDataInput(QWidget *parent) : QMainWindow(parent)
     layout->setRowStretch(0, 1);
     setCentralWidget(central);
     resize(820, 600);
+    m_forms = new InputFormEditor(this);
 
     // The window sees these keys before its controls (a text box keeps Home and End
     // for its caret).
@@ -339,9 +341,8 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: list printing, input-form designs and the
-    // postal-code tools.
-    for (QAction *later : {mnuListPrint, mnuDesign, mnuClearForm, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
+    // Windows this build does not have yet: list printing and the postal-code tools.
+    for (QAction *later : {mnuListPrint, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
         later->setEnabled(false);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
@@ -361,7 +362,6 @@ void frmDataInput::createMenus()
     connect(mnuDeleteField, &QAction::triggered, this, &frmDataInput::DeleteListField);
     connect(mnuListView, &QAction::triggered, this, &frmDataInput::showListView);
     connect(mnuFormView, &QAction::triggered, this, &frmDataInput::showFormView);
-    connect(mnuDefaultForm, &QAction::triggered, this, &frmDataInput::showFormView);
     connect(mnuGridFields, &QAction::triggered, this, &frmDataInput::ChooseGridFields);
     connect(mnuGridFont, &QAction::triggered, this, &frmDataInput::ChooseGridFont);
 }
@@ -371,6 +371,7 @@ void frmDataInput::createMenus()
 
 void frmDataInput::Form_Load()
 {
+    m_forms->reset();
     m_loaded = true;
     mblnModeBrowse = Setting::dataFormMode() == QLatin1String("1");
     const ListSource &ls = ListSource::instance();
@@ -449,6 +450,7 @@ bool frmDataInput::Form_Unload()
     if (DesignerLink *designer = designerLink())
         designer->RefreshDataList();
     m_loaded = false;
+    m_forms->reset();
     m_model->setColumns({});
     return true;
 }

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class InputFormEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,8 @@ public:
     void showFormView();
 
     ListManagerSession &session() { return m_session; }
+    // Input forms of the user's design (own lists).
+    InputFormEditor *inputForms() const { return m_forms; }
     RecordTableModel *model() const { return m_model; }
 
     // The postal-code field (a field name; empty when none is chosen).
@@ -116,6 +119,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class InputFormEditor;
     void createMenus();
     void createFrame();
     QWidget *createBottomStrip();
@@ -139,6 +143,7 @@ private:
 
     ListManagerSession m_session;
     RecordTableModel *m_model = nullptr;
+    InputFormEditor *m_forms = nullptr;
     ZipWiz wlZipWiz;
     QString m_zipField;
     bool m_loaded = false;

@@ -4,6 +4,7 @@
 
 #include "dialogs/updowncontrol.h"
 #include "listdata/listsource.h"
+#include "listmanager/frminputform.h"
 #include "listmanager/frmmsellist.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
@@ -83,7 +84,7 @@ void frmDataInput::bindRecordControls()
 
 void frmDataInput::showListView()
 {
-    if (mblnModeBrowse || !saveBeforeLeaving())
+    if (mblnModeBrowse || !m_forms->askToSaveChanges() || !saveBeforeLeaving())
         return;
     mblnModeBrowse = true;
     RefreshInputView();
@@ -91,9 +92,9 @@ void frmDataInput::showListView()
 
 void frmDataInput::showFormView()
 {
-    if (!mblnModeBrowse && !formBoxes.isEmpty())
+    if (!mblnModeBrowse && !formBoxes.isEmpty() && !m_forms->designMode())
         return;
-    if (!saveBeforeLeaving())
+    if (!m_forms->askToSaveChanges() || !saveBeforeLeaving())
         return;
     mblnModeBrowse = false;
     RefreshInputView();
@@ -101,6 +102,10 @@ void frmDataInput::showFormView()
 
 void frmDataInput::RefreshInputView()
 {
+    // Design mode ends here, after unsaved changes of the design were offered to save.
+    if (!m_forms->askToSaveChanges())
+        return;
+    m_forms->leaveDesignMode();
     const bool list = mblnModeBrowse;
     const bool own = m_session.dbType() == 0 && m_session.isOpen();
     m_showing = true;
@@ -122,8 +127,11 @@ void frmDataInput::RefreshInputView()
         rebuildGridColumns();
     } else {
         viewStack->setCurrentWidget(picInputBg);
-        BuildDefaultForm();
+        if (!m_forms->showCurrentDesign())
+            BuildDefaultForm();
     }
+    if (own)
+        m_forms->ListInputDesigns();
     if (m_session.recordCount() > 0 && !m_session.isNewRecord())
         m_session.moveFirst();
     updateCommands();
@@ -158,6 +166,7 @@ void frmDataInput::ClearInputPanel()
         delete box;
     formLabels.clear();
     formBoxes.clear();
+    m_forms->clearShownDesign();
     delete picInputPan->layout();
 }
 
@@ -188,7 +197,7 @@ void frmDataInput::BuildDefaultForm()
     grid->setRowStretch(int(fields.size()), 1);
     if (!formBoxes.isEmpty())
         picInputBg->verticalScrollBar()->setSingleStep(formBoxes.first()->sizeHint().height() + kRowGap);
-    mnuClearForm->setEnabled(false);
+    m_forms->defaultFormShown();
 }
 
 void frmDataInput::updateCommands()
@@ -219,6 +228,7 @@ void frmDataInput::updateCommands()
     mnuOtherForm->setEnabled(open && m_session.dbType() == 0);
     mnuGridFields->setEnabled(open && mblnModeBrowse);
     mnuGridFont->setEnabled(open && mblnModeBrowse);
+    m_forms->updateCommands();
 }
 
 // ---------------------------------------------------------------------------

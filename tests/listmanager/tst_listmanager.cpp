@@ -393,7 +393,7 @@ private slots:
         }
         QVERIFY(checked > 25);
         QVERIFY(w->mnuExport->isEnabled());
-        for (QAction *later : {w->mnuListPrint, w->mnuDesign, w->mnuClearForm, w->mnuZipBatch,
+        for (QAction *later : {w->mnuListPrint, w->mnuZipBatch,
                  w->mnuZipBook, w->mnuZipFullWidth})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
         QVERIFY(!w->cmdListPrint->isEnabled());
@@ -402,6 +402,9 @@ private slots:
         for (QPushButton *record : {w->cmdFind, w->cmdSelect})
             QVERIFY(record->isEnabled());
         QCOMPARE(w->mnuListView->isEnabled(), mode == QLatin1String("0"));
+        // Input-form design works in form view; with no design shown there is none to delete.
+        QCOMPARE(w->mnuDesign->isEnabled(), mode == QLatin1String("0"));
+        QVERIFY(!w->mnuClearForm->isEnabled());
         QCOMPARE(w->mnuGridFields->isEnabled(), mode == QLatin1String("1"));
         QCOMPARE(w->cmdListPrint->isVisibleTo(w), mode == QLatin1String("1"));
     }
