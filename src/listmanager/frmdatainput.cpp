@@ -341,10 +341,12 @@ void frmDataInput::createMenus()
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
     // Windows this build does not have yet: export, list printing, find, record
-    // selection, input-form designs and the postal-code tools.
-    for (QAction *later : {mnuExport, mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch,
-             mnuZipBook, mnuZipFullWidth})
+    // selection and input-form designs.
+    for (QAction *later : {mnuExport, mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm})
         later->setEnabled(false);
+    connect(mnuZipBatch, &QAction::triggered, this, &frmDataInput::BatchPostalCodes);
+    connect(mnuZipBook, &QAction::triggered, this, &frmDataInput::ShowPostalBook);
+    connect(mnuZipFullWidth, &QAction::triggered, this, &frmDataInput::mnuToolNumToWide);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
         if (saveBeforeLeaving())

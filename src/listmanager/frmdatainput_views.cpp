@@ -214,6 +214,8 @@ void frmDataInput::updateCommands()
     mnuOtherForm->setEnabled(open && m_session.dbType() == 0);
     mnuGridFields->setEnabled(open && mblnModeBrowse);
     mnuGridFont->setEnabled(open && mblnModeBrowse);
+    mnuZipBatch->setEnabled(open);
+    mnuZipFullWidth->setEnabled(open);
 }
 
 // ---------------------------------------------------------------------------
