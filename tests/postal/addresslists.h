@@ -48,11 +48,12 @@ inline bool makeOwnList(const QString &path, const QList<Entry> &entries)
     return db->commitTrans();
 }
 
-// dBASE III, code page 949 (language driver 0x79); character fields only.
-inline bool makeDbaseList(const QString &path, const QList<Entry> &entries)
+// dBASE III, code page 949 (language driver 0x79); character fields only. A full-width
+// code takes 14 bytes there: a narrower postal-code field cannot hold one.
+inline bool makeDbaseList(const QString &path, const QList<Entry> &entries, int zipWidth = 20)
 {
     const QList<QPair<QString, int>> fields = {
-        {QStringLiteral("이름"), 20}, {QStringLiteral("주소"), 120}, {QStringLiteral("우편번호"), 20}};
+        {QStringLiteral("이름"), 20}, {QStringLiteral("주소"), 120}, {QStringLiteral("우편번호"), zipWidth}};
     int recordLength = 1;
     for (const auto &f : fields)
         recordLength += f.second;
