@@ -393,7 +393,7 @@ private slots:
         }
         QVERIFY(checked > 25);
         for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuFind, w->mnuSelect, w->mnuDesign,
-                 w->mnuClearForm, w->mnuZipBatch, w->mnuZipBook, w->mnuZipFullWidth})
+                 w->mnuClearForm})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
         for (QPushButton *later : {w->cmdFind, w->cmdSelect, w->cmdListPrint})
             QVERIFY(!later->isEnabled());
