@@ -379,6 +379,44 @@ private slots:
         QCOMPARE(zip.ListCount(), 1);
     }
 
+    // A ZIP.MDB made before the book had its province/district index reads the same
+    // districts and addresses (in another order) through the lookup's indexes.
+    void bookWithoutItsIndex()
+    {
+        const QString copy = path(QStringLiteral("noindex.mdb"));
+        QVERIFY(QFile::copy(zipDb(), copy));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QStringList dropped;
+        QCOMPARE(sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%ZIP12%'",
+                     -1, &st, nullptr),
+            SQLITE_OK);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            dropped << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString &name : std::as_const(dropped))
+            sqlite3_exec(db, QStringLiteral("DROP INDEX \"%1\"").arg(name).toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(dropped.size(), 1);
+
+        ZipBook indexed, plain;
+        QVERIFY(indexed.open(zipDb()));
+        QVERIFY(plain.open(copy));
+        QCOMPARE(plain.provinces().mid(0, 15), indexed.provinces().mid(0, 15));
+        QCOMPARE(plain.districts(QStringLiteral("서울시")), indexed.districts(QStringLiteral("서울시")));
+        auto texts = [](const QList<ZipRow> &rows) {
+            QStringList out;
+            for (const ZipRow &r : rows)
+                out << ZipBook::leafText(r);
+            out.sort();
+            return out;
+        };
+        const QStringList expected = texts(indexed.addresses(QStringLiteral("서울시"), QStringLiteral("중구")));
+        QVERIFY(expected.size() > 100);
+        QCOMPARE(texts(plain.addresses(QStringLiteral("서울시"), QStringLiteral("중구"))), expected);
+    }
+
     // A ZIP.MDB that cannot be written: the book opens for reading, says so in its
     // title, and add and delete are refused with a message; the file stays as it was.
     void readOnlyBook()
