@@ -3,8 +3,8 @@
 // Batch: 10,000 addresses drawn from the rows of ZIP.MDB (codes, one, two and three
 // words, post-office boxes; every tenth one not an address at all) on an own list and on
 // a dBASE file, filled by BatchFind with the window's event processing after every
-// record, as the batch window runs it; every found code is written and the file is
-// written back record by record. Book: the window opened on ZIP.MDB until its first
+// record, as the batch window runs it; the changes go to the file in groups, as the
+// batch window writes them. Book: the window opened on ZIP.MDB until its first
 // paint, and a click on 서울시 until its districts are painted (median of 5 each).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "addresslists.h"
@@ -39,7 +39,8 @@ QList<Entry> addresses(const QString &zipPath)
     }
     QList<Entry> out;
     QRandomGenerator rng(20261217);
-    while (!rows.isEmpty() && out.size() < 10000) {
+    const int count = qEnvironmentVariableIsSet("ZIPBATCH_COUNT") ? qEnvironmentVariableIntValue("ZIPBATCH_COUNT") : 10000;
+    while (!rows.isEmpty() && out.size() < count) {
         const QStringList &r = rows.at(rng.bounded(int(rows.size())));
         const int kind = int(out.size() % 10);
         QString address;
@@ -81,14 +82,17 @@ int main(int argc, char **argv)
     const QString zipPath = argc > 1 ? QString::fromLocal8Bit(argv[1])
                                      : QCoreApplication::applicationDirPath() + QStringLiteral("/../../System/ZIP.MDB");
     const QList<Entry> entries = addresses(zipPath);
-    if (entries.size() < 10000) {
+    if (entries.isEmpty()) {
         out << "cannot read " << zipPath << "\n";
         return 2;
     }
     QTemporaryDir dir;
     ZipWiz zip;
     zip.setDBPath(zipPath);
+    const QByteArray kinds = qgetenv("ZIPBATCH_KINDS"); // "own", "dbase" or both
     for (const bool dbase : {false, true}) {
+        if (!kinds.isEmpty() && !kinds.contains(dbase ? "dbase" : "own"))
+            continue;
         const QString path = dir.filePath(dbase ? QStringLiteral("list.dbf") : QStringLiteral("list.adb"));
         const bool made = dbase ? AddressLists::makeDbaseList(path, entries) : AddressLists::makeOwnList(path, entries);
         std::unique_ptr<Recordset> rs;
@@ -104,7 +108,7 @@ int main(int argc, char **argv)
         t.start();
         const BatchFindResult r = zip.BatchFind(rs.get(), options, [](const BatchFindResult &) {
             QCoreApplication::processEvents();
-        });
+        }, db.get());
         const double s = t.nsecsElapsed() / 1e9;
         out << (dbase ? "dBASE list" : "own list") << ": " << r.processed << " records in " << s << " s ("
             << s * 1e3 / qMax(1, r.processed) << " ms a record), found " << r.found << ", failed " << r.failed

@@ -157,7 +157,8 @@ void frmDataInput::BatchPostalCodes()
     if (!batch)
         return;
     const int position = qMax(0, m_session.position());
-    frmCheckZip::CheckZip(this, wlZipWiz, batch.get(), m_session.formLabels(), m_session.formFields(),
+    frmCheckZip::CheckZip(this, wlZipWiz, ListSource::instance().database(), batch.get(), m_session.formLabels(),
+        m_session.formFields(),
         lblZip->text(), [this, position] { showAfterListWideChange(position); });
 }
 
@@ -196,9 +197,9 @@ void frmDataInput::mnuToolNumToWide()
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setCancelButton(nullptr);
-    const FullWidthResult result = ConvertZipFieldToFullWidth(records.get(), field, [&progress](int processed) {
-        progress.setValue(processed);
-    });
+    const FullWidthResult result = ConvertZipFieldToFullWidth(
+        records.get(), field, [&progress](int processed) { progress.setValue(processed); },
+        ListSource::instance().database());
     progress.reset();
     showAfterListWideChange(position);
     if (result.unsaved > 0)

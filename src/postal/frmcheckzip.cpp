@@ -30,8 +30,8 @@ QLabel *stepLabel(const QString &text, QWidget *parent)
 }
 } // namespace
 
-frmCheckZip::frmCheckZip(QWidget *parent, ZipWiz &zip, Recordset *records)
-    : QDialog(parent), m_zip(zip), m_records(records)
+frmCheckZip::frmCheckZip(QWidget *parent, ZipWiz &zip, Database *database, Recordset *records)
+    : QDialog(parent), m_zip(zip), m_database(database), m_records(records)
 {
     setObjectName(QStringLiteral("frmCheckZip"));
     setWindowTitle(QStringLiteral("우편번호 일괄 입력"));
@@ -161,7 +161,7 @@ void frmCheckZip::runBatch()
         lblHelper->setText(batchProgressText(sofar.found, sofar.failed));
         pgbProgress->setValue(qMin(sofar.processed, pgbProgress->maximum()));
         QCoreApplication::processEvents();
-    });
+    }, m_database);
 
     cmdClose->setEnabled(true);
     if (!m_result.started) {
@@ -204,11 +204,12 @@ void frmCheckZip::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-bool frmCheckZip::CheckZip(QWidget *parent, ZipWiz &zip, Recordset *records, const QStringList &labels,
+bool frmCheckZip::CheckZip(QWidget *parent, ZipWiz &zip, Database *database, Recordset *records,
+    const QStringList &labels,
     const QStringList &fields, const QString &zipLabel, const std::function<void()> &afterBatch,
     BatchFindResult *result)
 {
-    frmCheckZip dialog(parent, zip, records);
+    frmCheckZip dialog(parent, zip, database, records);
     dialog.m_afterBatch = afterBatch;
     dialog.fill(labels, fields, zipLabel);
     dialog.exec();

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class Database;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,11 +26,13 @@ class frmCheckZip : public QDialog
 {
     Q_OBJECT
 public:
-    // The list's fields: labels as the list manager shows them and the field names
-    // behind them, in the list manager's order; zipLabel the list manager's chosen
-    // postal-code field (empty: none). afterBatch runs when a batch has ended (the list
-    // manager shows the list again). Returns whether a batch ran; its counts in *result.
-    static bool CheckZip(QWidget *parent, ZipWiz &zip, Recordset *records, const QStringList &labels,
+    // The batch runs over records, a record set of the list whose database is
+    // database (changes are written in groups; see ZipWiz::BatchFind). The list's
+    // fields: labels as the list manager shows them and the field names behind them, in
+    // the list manager's order; zipLabel the list manager's chosen postal-code field
+    // (empty: none). afterBatch runs when a batch has ended (the list manager shows the
+    // list again). Returns whether a batch ran; its counts in *result.
+    static bool CheckZip(QWidget *parent, ZipWiz &zip, Database *database, Recordset *records, const QStringList &labels,
         const QStringList &fields, const QString &zipLabel, const std::function<void()> &afterBatch,
         BatchFindResult *result = nullptr);
 
@@ -54,12 +57,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    frmCheckZip(QWidget *parent, ZipWiz &zip, Recordset *records);
+    frmCheckZip(QWidget *parent, ZipWiz &zip, Database *database, Recordset *records);
     void fill(const QStringList &labels, const QStringList &fields, const QString &zipLabel);
     void startOrStop();
     void runBatch();
 
     ZipWiz &m_zip;
+    Database *m_database;
     Recordset *m_records;
     std::function<void()> m_afterBatch;
     State m_state = State::Ready;

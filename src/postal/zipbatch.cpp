@@ -1,13 +1,19 @@
 // The list-wide postal-code work: the batch fill over every record of a list, and the
 // conversion of a list's postal codes into full-width characters. Both write each
-// changed record at once through the record set, so the list's own file (an own list,
-// or a dBASE, Paradox or text file written back by the engine) holds every record done
-// so far whatever ends the run.
+// changed record through the record set. Given the list's database they gather the
+// changes of a quarter of a second into one transaction: the list's file (an own list,
+// or a dBASE, Paradox or text file the engine writes back) is written once per group
+// instead of once per record, and holds every record done so far whenever the run
+// ends. A group the file refuses is written again record by record, so one bad value
+// costs only its own record.
 #include "postal/zipbatch.h"
 
+#include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "postal/zipwiz.h"
 #include "shell/message.h"
+
+#include <QElapsedTimer>
 
 namespace {
 const QString kErrorTitle = QStringLiteral("변환오류");
@@ -24,6 +30,75 @@ bool writeField(Recordset *rs, int field, const QString &value, DbError *error)
     rs->cancelUpdate();
     return false;
 }
+
+// Writes records into groups (see above); without a database every record goes to
+// the file on its own.
+class GroupedWriter
+{
+public:
+    GroupedWriter(Database *db, Recordset *rs, int field) : m_db(db), m_rs(rs), m_field(field)
+    {
+        m_grouped = m_db && m_db->beginTrans();
+        m_time.start();
+    }
+    ~GroupedWriter()
+    {
+        if (m_grouped)
+            m_db->rollback(); // finish() was not reached: nothing half-written stays
+    }
+
+    // Writes the value into the current record; kind is what the caller counts it as.
+    // False when the list refused it at once.
+    bool write(const QString &value, int kind, DbError *error)
+    {
+        const QByteArray bookmark = m_grouped ? m_rs->bookmark() : QByteArray();
+        if (!writeField(m_rs, m_field, value, error))
+            return false;
+        if (m_grouped)
+            m_group.append({bookmark, value, kind});
+        return true;
+    }
+
+    // Ends the group when it is old enough (or always); the records the file refused
+    // are passed to refused (with their kind and why), the position stays.
+    void commit(bool always, const std::function<void(int kind, bool saved, const DbError &)> &written)
+    {
+        if (!m_grouped || (!always && m_time.elapsed() < 250))
+            return;
+        m_time.restart();
+        if (m_db->commitTrans()) {
+            m_group.clear();
+            m_grouped = !always && m_db->beginTrans();
+            return;
+        }
+        // The file took none of the group: each record once more, on its own.
+        const DbError groupError = m_db->lastError();
+        const QByteArray here = m_rs->hasCurrent() ? m_rs->bookmark() : QByteArray();
+        for (const Pending &p : std::as_const(m_group)) {
+            DbError e;
+            const bool saved = m_rs->setBookmark(p.bookmark) && writeField(m_rs, m_field, p.value, &e);
+            written(p.kind, saved, e ? e : groupError);
+        }
+        m_group.clear();
+        if (!here.isEmpty())
+            m_rs->setBookmark(here);
+        m_grouped = !always && m_db->beginTrans();
+    }
+
+private:
+    struct Pending
+    {
+        QByteArray bookmark;
+        QString value;
+        int kind;
+    };
+    Database *m_db;
+    Recordset *m_rs;
+    int m_field;
+    bool m_grouped = false;
+    QElapsedTimer m_time;
+    QList<Pending> m_group;
+};
 
 bool checkField(Recordset *rs, const QString &name, int *index)
 {
@@ -73,7 +148,8 @@ void ZipWiz::batchSearch(const QString &address)
     dispatch();
 }
 
-BatchFindResult ZipWiz::BatchFind(Recordset *vRS, const BatchFindOptions &options, const BatchFindProgress &progress)
+BatchFindResult ZipWiz::BatchFind(
+    Recordset *vRS, const BatchFindOptions &options, const BatchFindProgress &progress, Database *vDB)
 {
     BatchFindResult r;
     // One batch at a time: a click that arrives while one runs changes nothing.
@@ -95,11 +171,21 @@ BatchFindResult ZipWiz::BatchFind(Recordset *vRS, const BatchFindOptions &option
     if (!databaseReady())
         return r;
 
+    enum { Found = 1, Failed = 2 };
+    auto refused = [&r](int kind, bool saved, const DbError &e) {
+        if (saved)
+            return;
+        --(kind == Found ? r.found : r.failed);
+        ++r.unsaved;
+        if (!r.error)
+            r.error = e;
+    };
     const bool savedQuiet = m_quiet;
     m_quiet = true;
     m_running = true;
     r.started = true;
     Cls();
+    GroupedWriter writer(vDB, vRS, zipIndex);
     while (m_running && !vRS->isEOF()) {
         if (vRS->hasCurrent()) {
             const QString current = vRS->value(zipIndex).toString();
@@ -125,20 +211,20 @@ BatchFindResult ZipWiz::BatchFind(Recordset *vRS, const BatchFindOptions &option
                     value = options.fullWidth ? ToFullWidth(ListZip(chosen)) : ListZip(chosen);
                 else if (!(options.keepWhenNotFound && !current.isEmpty()))
                     value = options.notFoundText;
+                const int kind = chosen >= 0 ? Found : Failed;
                 DbError e;
-                if (value != current && !writeField(vRS, zipIndex, value, &e)) {
+                if (value != current && !writer.write(value, kind, &e)) {
                     ++r.unsaved;
                     if (!r.error)
                         r.error = e;
-                } else if (chosen >= 0) {
-                    ++r.found;
                 } else {
-                    ++r.failed;
+                    ++(kind == Found ? r.found : r.failed);
                 }
                 Cls();
             }
         }
         ++r.processed;
+        writer.commit(false, refused);
         if (!vRS->moveNext()) {
             r.error = vRS->lastError();
             r.stopped = true;
@@ -147,6 +233,7 @@ BatchFindResult ZipWiz::BatchFind(Recordset *vRS, const BatchFindOptions &option
         if (progress)
             progress(r);
     }
+    writer.commit(true, refused);
     if (!m_running)
         r.stopped = true;
     m_running = false;
@@ -154,7 +241,8 @@ BatchFindResult ZipWiz::BatchFind(Recordset *vRS, const BatchFindOptions &option
     return r;
 }
 
-FullWidthResult ConvertZipFieldToFullWidth(Recordset *records, const QString &zipField, const FullWidthProgress &progress)
+FullWidthResult ConvertZipFieldToFullWidth(
+    Recordset *records, const QString &zipField, const FullWidthProgress &progress, Database *database)
 {
     FullWidthResult r;
     if (!records)
@@ -163,6 +251,15 @@ FullWidthResult ConvertZipFieldToFullWidth(Recordset *records, const QString &zi
     if (!checkField(records, zipField, &zipIndex))
         return r;
     r.started = true;
+    auto refused = [&r](int, bool saved, const DbError &e) {
+        if (saved)
+            return;
+        --r.converted;
+        ++r.unsaved;
+        if (!r.error)
+            r.error = e;
+    };
+    GroupedWriter writer(database, records, zipIndex);
     int processed = 0;
     bool moved = records->moveFirst();
     while (moved && !records->isEOF()) {
@@ -171,7 +268,7 @@ FullWidthResult ConvertZipFieldToFullWidth(Recordset *records, const QString &zi
             const QString wide = ToFullWidth(current);
             DbError e;
             if (wide != current) {
-                if (writeField(records, zipIndex, wide, &e)) {
+                if (writer.write(wide, 0, &e)) {
                     ++r.converted;
                 } else {
                     ++r.unsaved;
@@ -180,10 +277,12 @@ FullWidthResult ConvertZipFieldToFullWidth(Recordset *records, const QString &zi
                 }
             }
         }
+        writer.commit(false, refused);
         moved = records->moveNext();
         if (progress)
             progress(++processed);
     }
+    writer.commit(true, refused);
     if (!moved && !r.error)
         r.error = records->lastError();
     return r;

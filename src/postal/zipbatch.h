@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Database;
 class Recordset;
 
 // What a batch fill does with every record of a list (the five steps of the batch
@@ -61,5 +62,6 @@ struct FullWidthResult
     DbError error;
 };
 using FullWidthProgress = std::function<void(int processed)>;
-FullWidthResult ConvertZipFieldToFullWidth(
-    Recordset *records, const QString &zipField, const FullWidthProgress &progress = {});
+// database: the list's database, to write the changes in groups (see BatchFind).
+FullWidthResult ConvertZipFieldToFullWidth(Recordset *records, const QString &zipField,
+    const FullWidthProgress &progress = {}, Database *database = nullptr);

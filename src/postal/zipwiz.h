@@ -48,10 +48,13 @@ public:
     void setRunning(bool running) { m_running = running; }
 
     // The batch fill: every record of the set (from its first on) gets the code of its
-    // address, each change saved through the list as it is made. Quiet for its whole
-    // run; refused while a batch runs. progress runs after every record; the batch
-    // ends after the record in hand once BatchFindStop is called.
-    BatchFindResult BatchFind(Recordset *vRS, const BatchFindOptions &options, const BatchFindProgress &progress = {});
+    // address, each change written through the record set. Quiet for its whole run;
+    // refused while a batch runs. progress runs after every record; the batch ends
+    // after the record in hand once BatchFindStop is called. With vDB, the list's
+    // database (no transaction open), the changes go to the list's file in groups of a
+    // quarter of a second, the last when the batch ends; without it record by record.
+    BatchFindResult BatchFind(Recordset *vRS, const BatchFindOptions &options,
+        const BatchFindProgress &progress = {}, Database *vDB = nullptr);
     void BatchFindStop() { m_running = false; }
 
     // The province table: 15 rows of 4 spellings; column 1 is the form stored in Zip1.

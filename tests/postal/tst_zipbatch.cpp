@@ -130,7 +130,7 @@ private slots:
             captions << batchProgressText(sofar.found, sofar.failed);
             QVERIFY(m_zip.running());
             QVERIFY(m_zip.quiet());
-        });
+        }, db.get());
         QCOMPARE(sink.count(), 0); // no message boxes during a batch
         QVERIFY(r.started);
         QVERIFY(!r.stopped);
@@ -155,8 +155,9 @@ private slots:
         QCOMPARE(AddressLists::fieldOnDisk(path, dbase, QStringLiteral("주소")), addresses);
     }
 
-    // A stop after the third record: records 1-3 are filled on disk, the rest are as
-    // they were, and the counts are those so far. A second batch started from the
+    // A stop after the third record: records 1-3 are filled on disk (the group of
+    // changes is written when the batch ends), the rest are as they were, and the counts
+    // are those so far. A second batch started from the
     // progress callback while one runs is refused without a change.
     void stopAfterThirdRecord_data()
     {
@@ -178,7 +179,6 @@ private slots:
         options.zipField = kZip;
         options.replace = true;
         options.keepWhenNotFound = false;
-        QStringList duringRun;
         bool reentered = true;
         const BatchFindResult r = m_zip.BatchFind(rs.get(), options, [&](const BatchFindResult &sofar) {
             if (sofar.processed == 1) {
@@ -186,12 +186,9 @@ private slots:
                 auto second = AddressLists::openList(path, dbase, &other);
                 reentered = m_zip.BatchFind(other.get(), options).started;
             }
-            if (sofar.processed == 3) {
-                // What the file holds while the batch is between records.
-                duringRun = AddressLists::fieldOnDisk(path, dbase, kZip);
+            if (sofar.processed == 3)
                 m_zip.BatchFindStop();
-            }
-        });
+        }, db.get());
         QVERIFY(!reentered);
         QVERIFY(r.started);
         QVERIFY(r.stopped);
@@ -200,17 +197,23 @@ private slots:
         QCOMPARE(r.failed, 0);
         QVERIFY(!m_zip.running());
         const QStringList expected = foundCodes().mid(0, 3) + before.mid(3);
-        QCOMPARE(duringRun, expected);
         rs.reset();
         db.reset();
         QCOMPARE(AddressLists::fieldOnDisk(path, dbase, kZip), expected);
     }
 
     // A postal-code field too narrow for a full-width code (a dBASE field of 7
-    // characters): those records are refused one by one and counted, the batch goes on,
-    // and the not-found default, which fits, is written.
+    // characters): those records are refused and counted, the batch goes on, and the
+    // not-found default, which fits, is written.
+    void refusedRecordsAreCounted_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("record by record") << false;
+        QTest::newRow("in groups") << true; // the group is refused at its end, then each record
+    }
     void refusedRecordsAreCounted()
     {
+        QFETCH(bool, grouped);
         const QString path = listPath(true, QStringLiteral("narrow"));
         QVERIFY(makeList(true, path, kEntries.mid(0, 2) + kEntries.mid(7, 1), 7));
         std::unique_ptr<Recordset> rs;
@@ -219,7 +222,7 @@ private slots:
         BatchFindOptions options;
         options.addressField = QStringLiteral("주소");
         options.zipField = kZip;
-        const BatchFindResult r = m_zip.BatchFind(rs.get(), options);
+        const BatchFindResult r = m_zip.BatchFind(rs.get(), options, {}, grouped ? db.get() : nullptr);
         QVERIFY(!r.stopped);
         QCOMPARE(r.processed, 3);
         QCOMPARE(r.unsaved, 2);
@@ -278,6 +281,36 @@ private slots:
         QCOMPARE(AddressLists::fieldOnDisk(path, false, kZip), before);
     }
 
+    // In a transaction a dBASE list's changes reach the file at the commit, all at once;
+    // a rollback leaves file and memory as they were.
+    void dbaseChangesWaitForTheCommit()
+    {
+        const QString path = listPath(true, QStringLiteral("commit"));
+        QVERIFY(makeList(true, path, kEntries.mid(0, 3)));
+        std::unique_ptr<Recordset> rs;
+        auto db = AddressLists::openList(path, true, &rs);
+        QVERIFY(db);
+        auto change = [&](const QString &value) {
+            for (rs->moveFirst(); !rs->isEOF(); rs->moveNext())
+                if (!rs->edit() || !rs->setValue(kZip, value) || !rs->update())
+                    return false;
+            return true;
+        };
+        QVERIFY(db->beginTrans());
+        QVERIFY(change(QStringLiteral("1")));
+        QCOMPARE(AddressLists::fieldOnDisk(path, true, kZip), (QStringList{"", "", ""}));
+        QVERIFY(db->rollback());
+        QVERIFY(rs->moveFirst());
+        QCOMPARE(rs->value(kZip).toString(), QString());
+        QCOMPARE(AddressLists::fieldOnDisk(path, true, kZip), (QStringList{"", "", ""}));
+        QVERIFY(db->beginTrans());
+        QVERIFY(change(QStringLiteral("2")));
+        QVERIFY(db->commitTrans());
+        QCOMPARE(AddressLists::fieldOnDisk(path, true, kZip), (QStringList{"2", "2", "2"}));
+        QVERIFY(change(QStringLiteral("3"))); // outside a transaction: at once
+        QCOMPARE(AddressLists::fieldOnDisk(path, true, kZip), (QStringList{"3", "3", "3"}));
+    }
+
     // Every postal code of the list in full width: empty fields and codes already in
     // full width are not written; the others are, on both kinds of list.
     void fullWidthConversion_data()
@@ -296,7 +329,8 @@ private slots:
         auto db = AddressLists::openList(path, dbase, &rs);
         QVERIFY(db);
         int calls = 0;
-        const FullWidthResult r = ConvertZipFieldToFullWidth(rs.get(), kZip, [&](int processed) { calls = processed; });
+        const FullWidthResult r
+            = ConvertZipFieldToFullWidth(rs.get(), kZip, [&](int processed) { calls = processed; }, db.get());
         QVERIFY(r.started);
         QCOMPARE(r.converted, 2);
         QCOMPARE(r.unsaved, 0);
