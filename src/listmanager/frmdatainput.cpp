@@ -341,9 +341,12 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: list printing and the postal-code tools.
-    for (QAction *later : {mnuListPrint, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
+    // Windows this build does not have yet: list printing.
+    for (QAction *later : {mnuListPrint})
         later->setEnabled(false);
+    connect(mnuZipBatch, &QAction::triggered, this, &frmDataInput::BatchPostalCodes);
+    connect(mnuZipBook, &QAction::triggered, this, &frmDataInput::ShowPostalBook);
+    connect(mnuZipFullWidth, &QAction::triggered, this, &frmDataInput::mnuToolNumToWide);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
         if (saveBeforeLeaving())

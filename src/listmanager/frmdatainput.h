@@ -69,6 +69,11 @@ public:
     void wlSaveAsDataFile();
     // Ctrl+M / F3 in a form box or a grid cell.
     void LookUpPostalCode();
+    // The postal-code tools: the batch fill, the postal-code book, and the conversion
+    // of the list's postal codes into full-width characters.
+    void BatchPostalCodes();
+    void ShowPostalBook();
+    void mnuToolNumToWide();
     void showListView();
     void showFormView();
 
@@ -140,6 +145,9 @@ private:
     bool saveBeforeLeaving();
     void setZipFieldByName(const QString &name);
     QWidget *lookupTarget(QString *field) const;
+    QString chosenZipField() const;
+    bool prepareListWideChange();
+    void showAfterListWideChange(int position);
 
     ListManagerSession m_session;
     RecordTableModel *m_model = nullptr;

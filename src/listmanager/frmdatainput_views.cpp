@@ -229,6 +229,8 @@ void frmDataInput::updateCommands()
     mnuGridFields->setEnabled(open && mblnModeBrowse);
     mnuGridFont->setEnabled(open && mblnModeBrowse);
     m_forms->updateCommands();
+    mnuZipBatch->setEnabled(open);
+    mnuZipFullWidth->setEnabled(open);
 }
 
 // ---------------------------------------------------------------------------

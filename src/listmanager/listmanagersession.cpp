@@ -997,3 +997,14 @@ bool ListManagerSession::deleteListField(const QString &name)
     emit currentChanged();
     return true;
 }
+
+void ListManagerSession::reloadValues(int position)
+{
+    if (!m_records)
+        return;
+    const int count = recordCount();
+    if (count > 0)
+        m_records->setAbsolutePosition(qBound(0, position, count - 1));
+    emit valuesChanged();
+    emit currentChanged();
+}

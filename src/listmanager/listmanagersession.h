@@ -112,6 +112,10 @@ public:
     bool saveRecord(bool report = true);
     // Forgets the edit (a new record that was not saved goes away).
     void discardEdit();
+    // After values were changed through another record set over the same list (the
+    // postal-code batch): the record at position (the first when there is none) is read
+    // again and the views are told. No edit may be pending.
+    void reloadValues(int position);
 
     // Commands. newRecord: saveAtOnce adds and saves an empty record (list view);
     // otherwise the record waits for the user's values (form view).

@@ -26,6 +26,8 @@ bool BuildZipDatabase(const QString &csvPath, const QString &mdbPath, QString *e
         {QStringLiteral("ZIP23"), {QStringLiteral("Zip2"), QStringLiteral("Zip3")}},
         {QStringLiteral("ZIP24"), {QStringLiteral("Zip2"), QStringLiteral("Zip4")}},
         {QStringLiteral("ZIP34"), {QStringLiteral("Zip3"), QStringLiteral("Zip4")}},
+        // The postal-code book opens a province and a district by this one.
+        {QStringLiteral("ZIP12"), {QStringLiteral("Zip1"), QStringLiteral("Zip2")}},
     };
     for (const auto &ix : indexes) {
         IndexDef idx;

@@ -136,12 +136,29 @@ QString ZipWiz::field(int i) const
     return m_table->value(i).toString();
 }
 
-void ZipWiz::Find(const QString &vString)
+// The database is there and holds the postal-code table; otherwise says why (also
+// in a batch: that is no address message).
+bool ZipWiz::databaseReady()
 {
     if (m_dbPath.isEmpty() || !QFileInfo::exists(m_dbPath)) {
         showMessage(MessageIcon::Critical, QString(),
                     QStringLiteral("DBPath 속성이 지정되어 있지 않거나, 지정된 파일이 없습니다.\r\n"
                                    "먼저 우편번호 데이타베이스의 경로를 지정해 주세요."));
+        return false;
+    }
+    if (!m_table) {
+        // The file is there but is no postal-code database we can read.
+        const QString why = m_db ? m_db->lastError().description : QStringLiteral("열 수 없는 파일입니다.");
+        showMessage(MessageIcon::Critical, QString(), m_dbPath + QStringLiteral("\r\n") + why);
+        return false;
+    }
+    return true;
+}
+
+void ZipWiz::Find(const QString &vString)
+{
+    if (m_dbPath.isEmpty() || !QFileInfo::exists(m_dbPath)) {
+        databaseReady();
         return;
     }
     m_query = vString.trimmed();
@@ -154,15 +171,22 @@ void ZipWiz::Find(const QString &vString)
             showMessage(MessageIcon::Critical, QString(), QStringLiteral("두 글자 이상을 입력하셔야 합니다."));
         return;
     }
-    if (!m_table) {
-        // The file is there but is no postal-code database we can read.
-        const QString why = m_db ? m_db->lastError().description : QStringLiteral("열 수 없는 파일입니다.");
-        showMessage(MessageIcon::Critical, QString(), m_dbPath + QStringLiteral("\r\n") + why);
+    if (!databaseReady())
         return;
-    }
     m_ended = false;
     m_error = DbError();
     SplitWords();
+    dispatch();
+    if (m_error && !m_quiet)
+        showMessage(MessageIcon::Critical, QString(),
+            QStringLiteral("우편번호 데이타베이스를 읽다가 오류가 생겨서 찾기를 멈추었습니다.\r\n")
+                + m_error.description);
+}
+
+// The strategy for the split query text: post-office boxes, a code, one, two or more
+// words.
+void ZipWiz::dispatch()
+{
     if (m_query.contains(kPOBox)) {
         SearchPOBox();
     } else if (m_words.size() == 1) {
@@ -175,10 +199,6 @@ void ZipWiz::Find(const QString &vString)
     } else {
         SearchManyWords();
     }
-    if (m_error && !m_quiet)
-        showMessage(MessageIcon::Critical, QString(),
-            QStringLiteral("우편번호 데이타베이스를 읽다가 오류가 생겨서 찾기를 멈추었습니다.\r\n")
-                + m_error.description);
 }
 
 void ZipWiz::SplitWords()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/engine/dberror.h"
+#include "postal/zipbatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,16 @@ public:
     const DbError &lastError() const { return m_error; }
     void setRunning(bool running) { m_running = running; }
 
+    // The batch fill: every record of the set (from its first on) gets the code of its
+    // address, each change written through the record set. Quiet for its whole run;
+    // refused while a batch runs. progress runs after every record; the batch ends
+    // after the record in hand once BatchFindStop is called. With vDB, the list's
+    // database (no transaction open), the changes go to the list's file in groups of a
+    // quarter of a second, the last when the batch ends; without it record by record.
+    BatchFindResult BatchFind(Recordset *vRS, const BatchFindOptions &options,
+        const BatchFindProgress &progress = {}, Database *vDB = nullptr);
+    void BatchFindStop() { m_running = false; }
+
     // The province table: 15 rows of 4 spellings; column 1 is the form stored in Zip1.
     static const QStringList &provinceRow(int row);
     static int provinceRowCount();
@@ -54,6 +65,9 @@ public:
 
 private:
     void SplitWords();
+    bool databaseReady();
+    void dispatch();
+    void batchSearch(const QString &address);
     void SeekPostalCode();
     void SearchOneWord(const QString &w);
     void SearchTwoWords(QString w0, const QString &w1);

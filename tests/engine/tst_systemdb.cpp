@@ -72,7 +72,7 @@ private slots:
         for (const IndexDef &i : db->indexes("ZIP"))
             indexNames << i.name + "(" + i.fields.join('+') + ")";
         indexNames.sort();
-        QCOMPARE(indexNames, (QStringList{"ZIP0(Zip0)", "ZIP13(Zip1+Zip3)", "ZIP14(Zip1+Zip4)", "ZIP23(Zip2+Zip3)",
+        QCOMPARE(indexNames, (QStringList{"ZIP0(Zip0)", "ZIP12(Zip1+Zip2)", "ZIP13(Zip1+Zip3)", "ZIP14(Zip1+Zip4)", "ZIP23(Zip2+Zip3)",
                                           "ZIP24(Zip2+Zip4)", "ZIP3(Zip3)", "ZIP34(Zip3+Zip4)", "ZIP4(Zip4)"}));
         auto zip = db->openRecordset("Zip", RecordsetType::Table);
         QVERIFY(zip->setIndex("ZIP34"));

@@ -393,8 +393,7 @@ private slots:
         }
         QVERIFY(checked > 25);
         QVERIFY(w->mnuExport->isEnabled());
-        for (QAction *later : {w->mnuListPrint, w->mnuZipBatch,
-                 w->mnuZipBook, w->mnuZipFullWidth})
+        for (QAction *later : {w->mnuListPrint})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
         QVERIFY(!w->cmdListPrint->isEnabled());
         for (QAction *record : {w->mnuFind, w->mnuSelect})

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 #include <cmath>
 
 // ---------------------------------------------------------------------------
@@ -66,7 +68,10 @@ bool Connection::finishChange(const QStringList &tables, bool ok, DbError *error
 {
     if (!foreign || !db)
         return ok;
-    if (ok) {
+    if (ok && deferWrites) {
+        for (const QString &t : tables)
+            pendingTables.insert(t);
+    } else if (ok) {
         for (const QString &t : tables) {
             DbError e;
             if (!foreign->writeTable(t, db, &e)) {
@@ -1012,6 +1017,8 @@ void Database::close()
     if (d->inTransaction && d->conn->db && !d->conn->closed)
         sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->inTransaction = false;
+    d->conn->deferWrites = false;
+    d->conn->pendingTables.clear();
     d->conn->closed = true;
     // Finalise cached statements now; record sets still holding the connection only
     // see that it is closed.
@@ -1317,6 +1324,9 @@ bool Database::beginTrans()
     if (sqlite3_exec(d->conn->db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return d->fail(Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db)));
     d->inTransaction = true;
+    // A foreign file is written once at the commit, not after every change.
+    d->conn->deferWrites = d->conn->foreign != nullptr;
+    d->conn->pendingTables.clear();
     return true;
 }
 
@@ -1326,6 +1336,17 @@ bool Database::commitTrans()
         return false;
     if (!d->inTransaction)
         return d->fail(DbError::make(DbErr::TransactionOrder));
+    Connection &c = *d->conn;
+    c.deferWrites = false;
+    const QSet<QString> pending = std::exchange(c.pendingTables, {});
+    for (const QString &t : pending) {
+        DbError e;
+        if (!c.foreign->writeTable(t, c.db, &e)) {
+            // The file keeps what it had at the last commit; so does memory.
+            rollback();
+            return d->fail(e);
+        }
+    }
     if (sqlite3_exec(d->conn->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return d->fail(Engine::fromSqlite(d->conn->db, sqlite3_extended_errcode(d->conn->db)));
     d->inTransaction = false;
@@ -1340,6 +1361,8 @@ bool Database::rollback()
         return d->fail(DbError::make(DbErr::TransactionOrder));
     sqlite3_exec(d->conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
     d->inTransaction = false;
+    d->conn->deferWrites = false;
+    d->conn->pendingTables.clear();
     d->conn->invalidateSchema();
     ++d->conn->dataVersion;
     return true;

@@ -48,9 +48,12 @@ struct Connection
     }
 
     // Changes to a foreign table go back to its file. begin/finish bracket one change:
-    // when the file cannot take it, the change is undone in memory too.
+    // when the file cannot take it, the change is undone in memory too. Inside a
+    // transaction the changed tables wait for the commit, which writes each once.
     void beginChange();
     bool finishChange(const QStringList &tables, bool ok, DbError *error);
+    bool deferWrites = false;
+    QSet<QString> pendingTables;
 };
 
 // Runs one cached statement: binds, steps, resets on destruction.
