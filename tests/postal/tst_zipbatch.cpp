@@ -7,6 +7,7 @@
 #include "postal/zipwiz.h"
 #include "shell/message.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,6 +82,7 @@ private slots:
         QTest::addColumn<int>("found");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("tool"); // through solbit-list zipfill
         const QStringList codes = foundCodes();
         // Without replace the records holding a code are neither searched nor counted.
         const QStringList keepOld = codes + QStringList{"000-000", "111-111", "999-999", "000-000"};
@@ -89,16 +91,20 @@ private slots:
         QStringList half;
         for (const QString &c : replaceKeep)
             half << (c.contains(QChar(0xFF0D)) ? c.normalized(QString::NormalizationForm_KC) : c);
-        for (const bool dbase : {false, true}) {
-            const char *kind = dbase ? "dBASE" : "own list";
-            QTest::addRow("%s: defaults", kind) << dbase << false << true << "000-000" << true << 7 << 2 << keepOld;
-            QTest::addRow("%s: no replace, no keep", kind)
-                << dbase << false << false << "000-000" << true << 7 << 2 << keepOld;
-            QTest::addRow("%s: replace, keep", kind)
-                << dbase << true << true << "000-000" << true << 8 << 3 << replaceKeep;
-            QTest::addRow("%s: replace, no keep, own default", kind)
-                << dbase << true << false << "없음" << true << 8 << 3 << replaceAll;
-            QTest::addRow("%s: half-width codes", kind) << dbase << true << true << "000-000" << false << 8 << 3 << half;
+        for (const bool tool : {false, true}) {
+            for (const bool dbase : {false, true}) {
+                const QByteArray kind = QByteArray(tool ? "solbit-list, " : "") + (dbase ? "dBASE" : "own list");
+                QTest::addRow("%s: defaults", kind.constData())
+                    << dbase << false << true << "000-000" << true << 7 << 2 << keepOld << tool;
+                QTest::addRow("%s: no replace, no keep", kind.constData())
+                    << dbase << false << false << "000-000" << true << 7 << 2 << keepOld << tool;
+                QTest::addRow("%s: replace, keep", kind.constData())
+                    << dbase << true << true << "000-000" << true << 8 << 3 << replaceKeep << tool;
+                QTest::addRow("%s: replace, no keep, own default", kind.constData())
+                    << dbase << true << false << "없음" << true << 8 << 3 << replaceAll << tool;
+                QTest::addRow("%s: half-width codes", kind.constData())
+                    << dbase << true << true << "000-000" << false << 8 << 3 << half << tool;
+            }
         }
     }
     void optionsOnDisk()
@@ -111,8 +117,33 @@ private slots:
         QFETCH(int, found);
         QFETCH(int, failed);
         QFETCH(QStringList, codes);
+        QFETCH(bool, tool);
         const QString path = listPath(dbase);
         QVERIFY(makeList(dbase, path, kEntries));
+        if (tool) {
+            // The command line runs the same batch on the list file, with the program
+            // folder's ZIP.MDB (the build tree's).
+            QStringList args {QStringLiteral("zipfill"), path, QStringLiteral("--address"), QStringLiteral("주소"),
+                QStringLiteral("--zip"), kZip, QStringLiteral("--not-found"), notFound};
+            if (replace)
+                args << QStringLiteral("--replace");
+            if (!keep)
+                args << QStringLiteral("--no-keep");
+            if (!fullWidth)
+                args << QStringLiteral("--halfwidth");
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(SOLBIT_BUILD_DIR "/solbit-list"), args);
+            QVERIFY(p.waitForFinished(120000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(err));
+            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                QStringLiteral("found: %1 failed: %2").arg(found).arg(failed));
+            QCOMPARE(AddressLists::fieldOnDisk(path, dbase, kZip), codes);
+            return;
+        }
         std::unique_ptr<Recordset> rs;
         auto db = AddressLists::openList(path, dbase, &rs);
         QVERIFY(db);
@@ -338,6 +369,20 @@ private slots:
         QCOMPARE(calls, 4);
         rs.reset();
         db.reset();
+        QCOMPARE(AddressLists::fieldOnDisk(path, dbase, kZip),
+            (QStringList{wide("135-806"), "", wide("135-806"), QStringLiteral("우편 １－２")}));
+
+        // The same through solbit-list fullwidth; a second run finds nothing left to do.
+        QVERIFY(makeList(dbase, path,
+            {{"가", "a", "135-806"}, {"나", "b", ""}, {"다", "c", wide("135-806")}, {"라", "d", "우편 1-2"}}));
+        for (const char *expected : {"converted: 2", "converted: 0"}) {
+            QProcess p;
+            p.start(QStringLiteral(SOLBIT_BUILD_DIR "/solbit-list"),
+                {QStringLiteral("fullwidth"), path, QStringLiteral("--zip"), kZip});
+            QVERIFY(p.waitForFinished(120000));
+            QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+            QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QLatin1String(expected));
+        }
         QCOMPARE(AddressLists::fieldOnDisk(path, dbase, kZip),
             (QStringList{wide("135-806"), "", wide("135-806"), QStringLiteral("우편 １－２")}));
     }

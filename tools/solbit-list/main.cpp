@@ -1,5 +1,8 @@
 // solbit-list COMMAND LIST [--table T] [--dbtype N] [--where "COND"] [--sort FIELD [--desc]] ...
 //   export ... -o OUT.adb|OUT.csv|OUT.txt     prints "records: N"
+//   zipfill ... --address FIELD --zip FIELD [--replace] [--not-found TEXT] [--no-keep]
+//               [--halfwidth]                 prints "found: F failed: M"
+//   fullwidth ... --zip FIELD                 prints "converted: N"
 // The list manager's commands for scripts: the list is opened as the program opens it,
 // its records taken with the condition and order given, and the command runs the same
 // code as the window. Exit 0 on success; on failure the message on standard error and
@@ -9,10 +12,13 @@
 #include "listdata/listsource.h"
 #include "listmanager/listcommand.h"
 #include "listmanager/listexport.h"
+#include "postal/zipbatch.h"
+#include "postal/zipwiz.h"
 #include "shell/appfolder.h"
 #include "shell/message.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -44,6 +50,9 @@ int usage(const QString &problem = QString())
         "                   [--sort 필드 [--desc]] ...\n"
         "명령:\n"
         "  export 목록 ... -o 출력.adb|출력.csv|출력.txt   레코드를 새 파일로 내보냄 (records: N)\n"
+        "  zipfill 목록 ... --address 주소필드 --zip 우편번호필드 [--replace] [--not-found 글]\n"
+        "                  [--no-keep] [--halfwidth]      주소로 우편번호를 채움 (found: F failed: M)\n"
+        "  fullwidth 목록 ... --zip 우편번호필드          우편번호를 전각 문자로 바꿈 (converted: N)\n"
         "조건은 필터와 같은 꼴입니다: [성명] LIKE '김*' OR [우편번호] >= '500'"));
     return 2;
 }
@@ -155,6 +164,108 @@ int runExport(const Arguments &a)
     return 0;
 }
 
+// The options of a command of its own, read from what the common part left over.
+// Returns false with problem set on anything it does not know.
+bool takeOwnOptions(const QStringList &rest, const QStringList &flags, const QStringList &valued,
+    QHash<QString, QString> *out, QString *problem)
+{
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest.at(i);
+        if (flags.contains(arg)) {
+            out->insert(arg, QString());
+        } else if (valued.contains(arg)) {
+            if (i + 1 >= rest.size()) {
+                *problem = QStringLiteral("값이 없습니다: ") + arg;
+                return false;
+            }
+            out->insert(arg, rest.at(++i));
+        } else {
+            *problem = QStringLiteral("알 수 없는 인자입니다: ") + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The postal-code book of the program folder, or a message why there is none.
+bool findZipBook(ZipWiz *zip)
+{
+    const QString book = appPath(QStringLiteral("/System/ZIP.MDB"));
+    if (!QFileInfo::exists(book)) {
+        printError(QStringLiteral("우편번호 데이타베이스를 찾을 수 없습니다: ") + book);
+        return false;
+    }
+    zip->setDBPath(book);
+    return true;
+}
+
+// The batch fill of the list manager's tools menu, with its options from the command
+// line; every changed record is written to the list as it goes.
+int runZipFill(const Arguments &a)
+{
+    QHash<QString, QString> own;
+    QString problem;
+    if (!takeOwnOptions(a.rest, {QStringLiteral("--replace"), QStringLiteral("--no-keep"), QStringLiteral("--halfwidth")},
+            {QStringLiteral("--address"), QStringLiteral("--zip"), QStringLiteral("--not-found")}, &own, &problem))
+        return usage(problem);
+    if (!a.output.isEmpty())
+        return usage(QStringLiteral("zipfill 은 목록 자체를 고칩니다 (-o 없음)."));
+    BatchFindOptions options;
+    options.addressField = own.value(QStringLiteral("--address"));
+    options.zipField = own.value(QStringLiteral("--zip"));
+    if (options.addressField.isEmpty() || options.zipField.isEmpty())
+        return usage(QStringLiteral("--address 주소필드와 --zip 우편번호필드를 적어 주세요."));
+    options.replace = own.contains(QStringLiteral("--replace"));
+    options.keepWhenNotFound = !own.contains(QStringLiteral("--no-keep"));
+    options.fullWidth = !own.contains(QStringLiteral("--halfwidth"));
+    if (own.contains(QStringLiteral("--not-found")))
+        options.notFoundText = own.value(QStringLiteral("--not-found"));
+
+    ZipWiz zip;
+    if (!findZipBook(&zip))
+        return 1;
+    const ListRecords records = openRecords(a);
+    if (!records.records)
+        return records.failure ? records.failure : 1;
+    const BatchFindResult result
+        = zip.BatchFind(records.records.get(), options, {}, ListSource::instance().database());
+    if (!result.started)
+        return 1; // the batch said why
+    const QString unsaved = unsavedRecordsText(result.unsaved, result.error);
+    if (!unsaved.isEmpty())
+        printError(unsaved);
+    else if (result.stopped && !result.error.description.isEmpty())
+        printError(result.error.description);
+    QTextStream(stdout) << "found: " << result.found << " failed: " << result.failed << '\n';
+    return result.unsaved > 0 || result.stopped ? 1 : 0;
+}
+
+// "우편번호를 전각문자로..." of the tools menu: the codes of one field in full width.
+int runFullWidth(const Arguments &a)
+{
+    QHash<QString, QString> own;
+    QString problem;
+    if (!takeOwnOptions(a.rest, {}, {QStringLiteral("--zip")}, &own, &problem))
+        return usage(problem);
+    const QString field = own.value(QStringLiteral("--zip"));
+    if (field.isEmpty())
+        return usage(QStringLiteral("--zip 우편번호필드를 적어 주세요."));
+    if (!a.output.isEmpty())
+        return usage(QStringLiteral("fullwidth 는 목록 자체를 고칩니다 (-o 없음)."));
+    const ListRecords records = openRecords(a);
+    if (!records.records)
+        return records.failure ? records.failure : 1;
+    const FullWidthResult result
+        = ConvertZipFieldToFullWidth(records.records.get(), field, {}, ListSource::instance().database());
+    if (!result.started)
+        return 1;
+    const QString unsaved = unsavedRecordsText(result.unsaved, result.error);
+    if (!unsaved.isEmpty())
+        printError(unsaved);
+    QTextStream(stdout) << "converted: " << result.converted << '\n';
+    return result.unsaved > 0 ? 1 : 0;
+}
+
 struct Command
 {
     const char *name;
@@ -164,6 +275,8 @@ struct Command
 // One entry per command.
 const Command kCommands[] = {
     {"export", runExport},
+    {"zipfill", runZipFill},
+    {"fullwidth", runFullWidth},
 };
 
 } // namespace
