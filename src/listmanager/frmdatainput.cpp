@@ -5,6 +5,7 @@
 #include "help/helppages.h"
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
+#include "listmanager/frmprintsheet.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/activemainwindow.h"
@@ -204,11 +205,10 @@ void frmDataInput::createFrame()
     for (QPushButton *b :
         {cmdSelect, cmdAllPrint, cmdAllCancel, cmdAddField, cmdDelField, cmdListPrint, cmdExit})
         v->addWidget(b);
-    // Find, record selection and list printing are windows of their own that this
-    // build does not have yet.
+    // Find and record selection are windows of their own that this build does not
+    // have yet.
     cmdFind->setEnabled(false);
     cmdSelect->setEnabled(false);
-    cmdListPrint->setEnabled(false);
     fraData->setFixedWidth(qMax(fraData->sizeHint().width(), 170));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmDataInput::NewRecord);
@@ -218,6 +218,7 @@ void frmDataInput::createFrame()
     connect(cmdAllCancel, &QPushButton::clicked, this, [this] { SetAllPrintSelection(false); });
     connect(cmdAddField, &QPushButton::clicked, this, &frmDataInput::AddListField);
     connect(cmdDelField, &QPushButton::clicked, this, &frmDataInput::DeleteListField);
+    connect(cmdListPrint, &QPushButton::clicked, this, &frmDataInput::ShowListPrint);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cboSort, &QComboBox::activated, this, [this] { sortChosen(); });
     connect(chkDesc, &QPushButton::toggled, this, [this](bool pressed) {
@@ -340,10 +341,10 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: export, list printing, find, record
-    // selection, input-form designs and the postal-code tools.
-    for (QAction *later : {mnuExport, mnuListPrint, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch,
-             mnuZipBook, mnuZipFullWidth})
+    // Windows this build does not have yet: export, find, record selection, input-form
+    // designs and the postal-code tools.
+    for (QAction *later :
+        {mnuExport, mnuFind, mnuSelect, mnuDesign, mnuClearForm, mnuZipBatch, mnuZipBook, mnuZipFullWidth})
         later->setEnabled(false);
 
     connect(mnuNewList, &QAction::triggered, this, [this] {
@@ -352,6 +353,7 @@ void frmDataInput::createMenus()
     });
     connect(mnuOpenList, &QAction::triggered, this, [this] { openList(QString()); });
     connect(mnuOdbc, &QAction::triggered, this, [this] { openList(QStringLiteral("ODBC")); });
+    connect(mnuListPrint, &QAction::triggered, this, &frmDataInput::ShowListPrint);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuNewRecord, &QAction::triggered, this, &frmDataInput::NewRecord);
     connect(mnuCopyRecord, &QAction::triggered, this, &frmDataInput::CopyRecord);
@@ -370,6 +372,9 @@ void frmDataInput::createMenus()
 
 void frmDataInput::Form_Load()
 {
+    // List printing belongs to the list that was open.
+    if (m_printSheet)
+        m_printSheet->close();
     m_loaded = true;
     mblnModeBrowse = Setting::dataFormMode() == QLatin1String("1");
     const ListSource &ls = ListSource::instance();
@@ -423,6 +428,11 @@ bool frmDataInput::Form_Unload()
 {
     if (!m_loaded)
         return true;
+    if (m_printSheet) {
+        if (m_printSheet->isPrinting())
+            return false;
+        m_printSheet->close();
+    }
     dbgBrowse->commitEditor();
     if (m_session.isOpen() && !m_session.isCurrentList()) {
         // Another list took this one's place: what was typed has nowhere to go.

@@ -5,6 +5,7 @@
 #include "dialogs/updowncontrol.h"
 #include "listdata/listsource.h"
 #include "listmanager/frmmsellist.h"
+#include "listmanager/frmprintsheet.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/settings.h"
@@ -121,6 +122,9 @@ void frmDataInput::RefreshInputView()
         viewStack->setCurrentWidget(dbgBrowse);
         rebuildGridColumns();
     } else {
+        // List printing prints the grid, which the form view does not show.
+        if (m_printSheet)
+            m_printSheet->close();
         viewStack->setCurrentWidget(picInputBg);
         BuildDefaultForm();
     }
@@ -214,6 +218,8 @@ void frmDataInput::updateCommands()
     mnuOtherForm->setEnabled(open && m_session.dbType() == 0);
     mnuGridFields->setEnabled(open && mblnModeBrowse);
     mnuGridFont->setEnabled(open && mblnModeBrowse);
+    cmdListPrint->setEnabled(open && mblnModeBrowse);
+    mnuListPrint->setEnabled(open && mblnModeBrowse);
 }
 
 // ---------------------------------------------------------------------------
@@ -221,6 +227,8 @@ void frmDataInput::updateCommands()
 
 void frmDataInput::showCaption()
 {
+    if (m_captionSuspended)
+        return;
     Data1Caption->setText(m_session.isOpen() ? m_session.positionCaption() : QString());
 }
 

@@ -3,12 +3,15 @@
 # dialogs.
 target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/listmanagersession.cpp ${SOLBIT_SRC_DIR}/listmanagersession.h
+    ${SOLBIT_SRC_DIR}/listprint.cpp ${SOLBIT_SRC_DIR}/listprint.h
     ${SOLBIT_SRC_DIR}/recordtablemodel.cpp ${SOLBIT_SRC_DIR}/recordtablemodel.h)
 target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmdatainput.cpp ${SOLBIT_SRC_DIR}/frmdatainput.h
+    ${SOLBIT_SRC_DIR}/frmdatainput_listprint.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_records.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_views.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_zip.cpp
     ${SOLBIT_SRC_DIR}/frmmsellist.cpp ${SOLBIT_SRC_DIR}/frmmsellist.h
+    ${SOLBIT_SRC_DIR}/frmprintsheet.cpp ${SOLBIT_SRC_DIR}/frmprintsheet.h
     ${SOLBIT_SRC_DIR}/listmanagerwindows.cpp
     ${SOLBIT_SRC_DIR}/recordgrid.cpp ${SOLBIT_SRC_DIR}/recordgrid.h)

@@ -392,14 +392,17 @@ private slots:
             QVERIFY2(leads, qPrintable(button->objectName() + QStringLiteral(" has no handler")));
         }
         QVERIFY(checked > 25);
-        for (QAction *later : {w->mnuExport, w->mnuListPrint, w->mnuFind, w->mnuSelect, w->mnuDesign,
-                 w->mnuClearForm, w->mnuZipBatch, w->mnuZipBook, w->mnuZipFullWidth})
+        for (QAction *later : {w->mnuExport, w->mnuFind, w->mnuSelect, w->mnuDesign, w->mnuClearForm,
+                 w->mnuZipBatch, w->mnuZipBook, w->mnuZipFullWidth})
             QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
-        for (QPushButton *later : {w->cmdFind, w->cmdSelect, w->cmdListPrint})
+        for (QPushButton *later : {w->cmdFind, w->cmdSelect})
             QVERIFY(!later->isEnabled());
         QCOMPARE(w->mnuListView->isEnabled(), mode == QLatin1String("0"));
         QCOMPARE(w->mnuGridFields->isEnabled(), mode == QLatin1String("1"));
+        // List printing prints the grid: list view only.
         QCOMPARE(w->cmdListPrint->isVisibleTo(w), mode == QLatin1String("1"));
+        QCOMPARE(w->cmdListPrint->isEnabled(), mode == QLatin1String("1"));
+        QCOMPARE(w->mnuListPrint->isEnabled(), mode == QLatin1String("1"));
     }
 
     // A list that keeps no edits: a key typed in the form, or editing a grid cell, is
