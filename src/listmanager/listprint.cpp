@@ -7,10 +7,13 @@
 #include "print/printtexts.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +48,8 @@ public:
         // The lines are dotted, one printer pixel wide.
         m_pen = QPen(Qt::black, 1, Qt::DotLine, Qt::FlatCap);
         m_ascent = m_metrics.ascent();
+        m_raw = QRawFont::fromFont(m_font);
+        m_run.setRawFont(m_raw);
     }
 
     // Line 0: the grey header with the captions.
@@ -53,6 +58,7 @@ public:
         const double y = m_layout.top;
         for (const ListPrintPlacedColumn &c : m_layout.columns)
             m_p.fillRect(cell(c, y), QColor(220, 220, 220));
+        m_p.setPen(Qt::black);
         for (const ListPrintPlacedColumn &c : m_layout.columns)
             text(c, y, c.caption);
         rule(y);
@@ -61,6 +67,7 @@ public:
     void line(int index, const QStringList &values)
     {
         const double y = m_layout.top + index * m_layout.rowHeight;
+        m_p.setPen(Qt::black);
         for (int i = 0; i < m_layout.columns.size(); ++i)
             text(m_layout.columns.at(i), y, values.at(i));
         rule(y);
@@ -125,17 +132,66 @@ private:
     {
         if (value.isEmpty())
             return;
-        m_p.setPen(Qt::black);
         const QPointF at(x(c.left) + 1, y(top) + 1 + m_ascent);
-        if (m_metrics.horizontalAdvance(value) + 1 <= c.width / m_layout.pixelTwipsX) {
-            m_p.drawText(at, value);
-            return;
+        const double room = c.width / m_layout.pixelTwipsX - 1;
+        // Most cells are letters, digits and Hangul syllables of the font itself: their
+        // glyphs are looked up once and drawn as they are, without shaping the text
+        // again for every record. Anything else is drawn as text.
+        const bool simple = glyphs(value);
+        const double width = simple ? m_run.positions().constLast().x() + m_lastAdvance
+                                    : m_metrics.horizontalAdvance(value);
+        const bool clip = width > room;
+        if (clip) {
+            m_p.save();
+            m_p.setClipRect(cell(c, top));
         }
-        m_p.save();
-        m_p.setClipRect(cell(c, top));
-        m_p.drawText(at, value);
-        m_p.restore();
+        if (simple)
+            m_p.drawGlyphRun(at, m_run);
+        else
+            m_p.drawText(at, value);
+        if (clip)
+            m_p.restore();
     }
+
+    // The glyphs of the text in m_run; false when a character needs more than its own
+    // glyph of the font (another font, a pair of surrogates, a combining mark).
+    bool glyphs(const QString &text)
+    {
+        m_indexes.resize(text.size());
+        m_positions.resize(text.size());
+        double x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t ch = text.at(i).unicode();
+            auto found = m_glyphCache.constFind(ch);
+            if (found == m_glyphCache.constEnd()) {
+                Glyph g;
+                const QChar c(ch);
+                if (!c.isSurrogate() && !c.isMark() && c.isPrint()) {
+                    const QList<quint32> index = m_raw.glyphIndexesForString(QString(c));
+                    if (index.size() == 1 && index.first() != 0) {
+                        g.index = index.first();
+                        g.advance = m_raw.advancesForGlyphIndexes(index).value(0).x();
+                    }
+                }
+                found = m_glyphCache.insert(ch, g);
+            }
+            if (found->index == 0)
+                return false;
+            m_indexes[i] = found->index;
+            m_positions[i] = QPointF(x, 0);
+            x += found->advance;
+            m_lastAdvance = found->advance;
+        }
+        m_run.setGlyphIndexes(m_indexes);
+        m_run.setPositions(m_positions);
+        return true;
+    }
+
+    struct Glyph
+    {
+        quint32 index = 0; // 0: not drawn from the glyph cache
+        double advance = 0;
+    };
 
     QPainter &m_p;
     const ListPrintLayout &m_layout;
@@ -143,6 +199,12 @@ private:
     QFontMetricsF m_metrics;
     QPen m_pen;
     double m_ascent = 0;
+    QRawFont m_raw;
+    QGlyphRun m_run;
+    QHash<char16_t, Glyph> m_glyphCache;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+    double m_lastAdvance = 0;
 };
 
 ListPrintResult stopped(ListPrintResult::Status status, const QString &message)
