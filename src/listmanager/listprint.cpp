@@ -45,8 +45,13 @@ public:
         m_p.setFont(m_font);
         m_p.setBackgroundMode(Qt::TransparentMode);
         m_p.setRenderHint(QPainter::Antialiasing, false);
-        // The lines are dotted, one printer pixel wide.
-        m_pen = QPen(Qt::black, 1, Qt::DotLine, Qt::FlatCap);
+        // The lines are dotted: a hair of 0.1 mm (never thinner than a printer pixel),
+        // dots of 0.3 mm and gaps of 0.6 mm, so they read as dots on paper at any
+        // resolution instead of merging into a grey line.
+        const double hair = std::max(1.0, 0.1 * layout.twipsPerMmX / layout.pixelTwipsX);
+        const double unit = 0.1 * layout.twipsPerMmX / layout.pixelTwipsX / hair;
+        m_pen = QPen(Qt::black, hair, Qt::CustomDashLine, Qt::FlatCap);
+        m_pen.setDashPattern({3 * unit, 6 * unit});
         m_ascent = m_metrics.ascent();
         m_raw = QRawFont::fromFont(m_font);
         m_run.setRawFont(m_raw);
