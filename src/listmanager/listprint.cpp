@@ -348,6 +348,19 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
     if (options.pageRange && options.fromPage < 1)
         return stopped(Status::BadRange, ListPrintText::pageNotPositive());
 
+    // However the run ends, the record set stands on a record: the last one printed,
+    // or where it started when nothing was printed.
+    const QByteArray startMark = rs.hasCurrent() ? rs.bookmark() : QByteArray();
+    QByteArray lastPrinted;
+    auto settle = [&rs, &startMark, &lastPrinted] {
+        if (rs.hasCurrent())
+            return;
+        if (!lastPrinted.isEmpty())
+            rs.setBookmark(lastPrinted);
+        else if (!startMark.isEmpty())
+            rs.setBookmark(startMark);
+    };
+
     // The document, then the layout on its real page.
     target.setOrientation(options.landscape);
     LabelSheet paper; // no sheet size: A4 for a file, the printer's own paper otherwise
@@ -357,8 +370,9 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
     QPainter &painter = *target.painter();
     const ListPrintLayout layout
         = layoutListPage(listPrintDeviceOf(*painter.device(), target.usesCalibration()), table, options);
-    auto fail = [&target](Status status, const QString &message) {
+    auto fail = [&target, &settle](Status status, const QString &message) {
         target.abort();
+        settle();
         return stopped(status, message);
     };
     if (!layout.valid)
@@ -395,7 +409,6 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
     ListPrintResult result;
     int line = 0; // lines used on the current page, the header included
     int pageNumber = firstPage - 1;
-    QByteArray lastPrinted;
     QStringList values;
     bool more = rs.hasCurrent();
     while (more && (limit < 0 || result.records < limit)) {
@@ -431,19 +444,12 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
         more = !rs.isEOF();
     }
 
-    if (result.records == 0) {
-        target.abort();
-        result.status = Status::NoData;
-        result.message = PrintText::noDataToPrint();
-        result.pages = 0;
-        return result;
-    }
+    if (result.records == 0)
+        return fail(Status::NoData, PrintText::noDataToPrint());
     drawer.finish(line, pageNumber, options.footer);
+    settle();
     if (!target.end())
         return stopped(Status::Failed, PrintText::outputFailed(target.errorString()));
-    // The record set stands on the last record printed.
-    if (!rs.hasCurrent() && !lastPrinted.isEmpty())
-        rs.setBookmark(lastPrinted);
     return result;
 }
 

@@ -405,11 +405,14 @@ private slots:
         o.selectionField = QStringLiteral("인쇄선택");
         {
             PdfPrintTarget target(none);
+            rs->move(4);
             const ListPrintResult r = RunListPrint(*rs, target, testTable(), o);
             QCOMPARE(r.status, ListPrintResult::Status::NoData);
             QCOMPARE(r.pages, 0);
         }
         QVERIFY(!QFile::exists(none));
+        // Nothing printed: the record set is where it was, not past its end.
+        QCOMPARE(rs->value(QStringLiteral("이름")).toString(), nameOf(5));
     }
 
     // Columns wider than the paper: the one that reaches beyond the right margin ends
