@@ -6,6 +6,7 @@
 #include "listdata/listsource.h"
 #include "listdata/newlist.h"
 #include "listmanager/frminputform.h"
+#include "listmanager/frmprintsheet.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/activemainwindow.h"
@@ -206,8 +207,6 @@ void frmDataInput::createFrame()
     for (QPushButton *b :
         {cmdSelect, cmdAllPrint, cmdAllCancel, cmdAddField, cmdDelField, cmdListPrint, cmdExit})
         v->addWidget(b);
-    // List printing is a window of its own that this build does not have yet.
-    cmdListPrint->setEnabled(false);
     fraData->setFixedWidth(qMax(fraData->sizeHint().width(), 170));
 
     connect(cmdNew, &QPushButton::clicked, this, &frmDataInput::NewRecord);
@@ -219,6 +218,7 @@ void frmDataInput::createFrame()
     connect(cmdAllCancel, &QPushButton::clicked, this, [this] { SetAllPrintSelection(false); });
     connect(cmdAddField, &QPushButton::clicked, this, &frmDataInput::AddListField);
     connect(cmdDelField, &QPushButton::clicked, this, &frmDataInput::DeleteListField);
+    connect(cmdListPrint, &QPushButton::clicked, this, &frmDataInput::ShowListPrint);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cboSort, &QComboBox::activated, this, [this] { sortChosen(); });
     connect(chkDesc, &QPushButton::toggled, this, [this](bool pressed) {
@@ -341,9 +341,6 @@ void frmDataInput::createMenus()
     QAction *about = entry(help, QStringLiteral("mnuAbout"), QStringLiteral("솔빛 정보"));
     connect(about, &QAction::triggered, this, [this] { frmAbout::showAbout(this); });
 
-    // Windows this build does not have yet: list printing.
-    for (QAction *later : {mnuListPrint})
-        later->setEnabled(false);
     connect(mnuZipBatch, &QAction::triggered, this, &frmDataInput::BatchPostalCodes);
     connect(mnuZipBook, &QAction::triggered, this, &frmDataInput::ShowPostalBook);
     connect(mnuZipFullWidth, &QAction::triggered, this, &frmDataInput::mnuToolNumToWide);
@@ -354,6 +351,7 @@ void frmDataInput::createMenus()
     });
     connect(mnuOpenList, &QAction::triggered, this, [this] { openList(QString()); });
     connect(mnuOdbc, &QAction::triggered, this, [this] { openList(QStringLiteral("ODBC")); });
+    connect(mnuListPrint, &QAction::triggered, this, &frmDataInput::ShowListPrint);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuExport, &QAction::triggered, this, &frmDataInput::wlSaveAsDataFile);
     connect(mnuNewRecord, &QAction::triggered, this, &frmDataInput::NewRecord);
@@ -375,6 +373,9 @@ void frmDataInput::createMenus()
 void frmDataInput::Form_Load()
 {
     m_forms->reset();
+    // List printing belongs to the list that was open.
+    if (m_printSheet)
+        m_printSheet->close();
     m_loaded = true;
     mblnModeBrowse = Setting::dataFormMode() == QLatin1String("1");
     const ListSource &ls = ListSource::instance();
@@ -428,6 +429,11 @@ bool frmDataInput::Form_Unload()
 {
     if (!m_loaded)
         return true;
+    if (m_printSheet) {
+        if (m_printSheet->isPrinting())
+            return false;
+        m_printSheet->close();
+    }
     dbgBrowse->commitEditor();
     // The find window works on this window's record set, which goes away now.
     if (m_find)

@@ -21,6 +21,7 @@ class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 class RecordGrid;
+class frmPrintSheet;
 class RecordTableModel;
 class UpDownControl;
 
@@ -76,6 +77,12 @@ public:
     void mnuToolNumToWide();
     void showListView();
     void showFormView();
+    // "리스트 인쇄": the list printing dialog (not modal; raised when already open).
+    void ShowListPrint();
+    frmPrintSheet *printSheet() const;
+    // The position caption rests while list printing moves the record set; resuming
+    // shows the record where it stands then.
+    void setPositionCaptionSuspended(bool suspended);
 
     ListManagerSession &session() { return m_session; }
     // Input forms of the user's design (own lists).
@@ -158,6 +165,8 @@ private:
     bool m_showing = false; // filling controls from the record, not the user typing
     bool m_readOnly = false;
     QPointer<frmFind> m_find;
+    bool m_captionSuspended = false;
+    QPointer<frmPrintSheet> m_printSheet;
 };
 
 // Registers the list manager: the start window of "/Data", the window the list data

@@ -6,6 +6,7 @@
 #include "listdata/listsource.h"
 #include "listmanager/frminputform.h"
 #include "listmanager/frmmsellist.h"
+#include "listmanager/frmprintsheet.h"
 #include "listmanager/recordgrid.h"
 #include "listmanager/recordtablemodel.h"
 #include "shell/settings.h"
@@ -126,6 +127,9 @@ void frmDataInput::RefreshInputView()
         viewStack->setCurrentWidget(dbgBrowse);
         rebuildGridColumns();
     } else {
+        // List printing prints the grid, which the form view does not show.
+        if (m_printSheet)
+            m_printSheet->close();
         viewStack->setCurrentWidget(picInputBg);
         if (!m_forms->showCurrentDesign())
             BuildDefaultForm();
@@ -231,6 +235,8 @@ void frmDataInput::updateCommands()
     m_forms->updateCommands();
     mnuZipBatch->setEnabled(open);
     mnuZipFullWidth->setEnabled(open);
+    cmdListPrint->setEnabled(open && mblnModeBrowse);
+    mnuListPrint->setEnabled(open && mblnModeBrowse);
 }
 
 // ---------------------------------------------------------------------------
@@ -238,6 +244,8 @@ void frmDataInput::updateCommands()
 
 void frmDataInput::showCaption()
 {
+    if (m_captionSuspended)
+        return;
     Data1Caption->setText(m_session.isOpen() ? m_session.positionCaption() : QString());
 }
 

@@ -7,10 +7,12 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/listexport.cpp ${SOLBIT_SRC_DIR}/listexport.h
     ${SOLBIT_SRC_DIR}/inputformdesign.cpp ${SOLBIT_SRC_DIR}/inputformdesign.h
     ${SOLBIT_SRC_DIR}/listmanagersession.cpp ${SOLBIT_SRC_DIR}/listmanagersession.h
+    ${SOLBIT_SRC_DIR}/listprint.cpp ${SOLBIT_SRC_DIR}/listprint.h
     ${SOLBIT_SRC_DIR}/recordtablemodel.cpp ${SOLBIT_SRC_DIR}/recordtablemodel.h)
 target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frmdatainput.cpp ${SOLBIT_SRC_DIR}/frmdatainput.h
     ${SOLBIT_SRC_DIR}/frmdatainput_export.cpp
+    ${SOLBIT_SRC_DIR}/frmdatainput_listprint.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_records.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_views.cpp
     ${SOLBIT_SRC_DIR}/frmdatainput_zip.cpp
@@ -20,5 +22,6 @@ target_sources(solbit_ui PRIVATE
     ${SOLBIT_SRC_DIR}/frminputform_show.cpp
     ${SOLBIT_SRC_DIR}/inputformwidgets.cpp ${SOLBIT_SRC_DIR}/inputformwidgets.h
     ${SOLBIT_SRC_DIR}/frmmsellist.cpp ${SOLBIT_SRC_DIR}/frmmsellist.h
+    ${SOLBIT_SRC_DIR}/frmprintsheet.cpp ${SOLBIT_SRC_DIR}/frmprintsheet.h
     ${SOLBIT_SRC_DIR}/listmanagerwindows.cpp
     ${SOLBIT_SRC_DIR}/recordgrid.cpp ${SOLBIT_SRC_DIR}/recordgrid.h)

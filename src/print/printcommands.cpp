@@ -48,10 +48,7 @@ QString askPdfPath(QWidget *owner)
     const QString folder = QFileInfo(design.FilePath).absolutePath();
     const QString proposed
         = QDir(folder.isEmpty() ? DesignFile::dataFolder() : folder).filePath(base + QStringLiteral(".pdf"));
-    if (pathChooser())
-        return pathChooser()(owner, proposed);
-    return QFileDialog::getSaveFileName(
-        owner, PrintText::pdfEntry(), proposed, QStringLiteral("PDF (*.pdf)"));
+    return ChoosePdfPath(owner, proposed);
 }
 
 // The pages the job is expected to fill, for the progress window.
@@ -149,6 +146,13 @@ PdfMarginsValue &pdfMargins()
 void setPdfPathChooser(PdfPathChooser chooser)
 {
     pathChooser() = chooser;
+}
+
+QString ChoosePdfPath(QWidget *owner, const QString &proposed)
+{
+    if (pathChooser())
+        return pathChooser()(owner, proposed);
+    return QFileDialog::getSaveFileName(owner, PrintText::pdfEntry(), proposed, QStringLiteral("PDF (*.pdf)"));
 }
 
 bool PrintOnChosenOutput(QWidget *owner, PrintJobResult *result)

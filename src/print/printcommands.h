@@ -40,6 +40,9 @@ bool PrintCalibrationPage(QWidget *owner);
 // file dialog.
 using PdfPathChooser = QString (*)(QWidget *owner, const QString &proposed);
 void setPdfPathChooser(PdfPathChooser chooser);
+// Asks for the PDF file to write, proposing that path (other windows that print to
+// "PDF로 저장" use it too); empty when cancelled.
+QString ChoosePdfPath(QWidget *owner, const QString &proposed);
 
 // Connects the print dialog and the preview to the designer's commands, and the print
 // job's status text to the designer's help panel. Start-up calls it once.

@@ -393,9 +393,6 @@ private slots:
         }
         QVERIFY(checked > 25);
         QVERIFY(w->mnuExport->isEnabled());
-        for (QAction *later : {w->mnuListPrint})
-            QVERIFY2(!later->isEnabled(), qPrintable(later->objectName()));
-        QVERIFY(!w->cmdListPrint->isEnabled());
         for (QAction *record : {w->mnuFind, w->mnuSelect})
             QVERIFY(record->isEnabled());
         for (QPushButton *record : {w->cmdFind, w->cmdSelect})
@@ -405,7 +402,10 @@ private slots:
         QCOMPARE(w->mnuDesign->isEnabled(), mode == QLatin1String("0"));
         QVERIFY(!w->mnuClearForm->isEnabled());
         QCOMPARE(w->mnuGridFields->isEnabled(), mode == QLatin1String("1"));
+        // List printing prints the grid: list view only.
         QCOMPARE(w->cmdListPrint->isVisibleTo(w), mode == QLatin1String("1"));
+        QCOMPARE(w->cmdListPrint->isEnabled(), mode == QLatin1String("1"));
+        QCOMPARE(w->mnuListPrint->isEnabled(), mode == QLatin1String("1"));
     }
 
     // A list that keeps no edits: a key typed in the form, or editing a grid cell, is
