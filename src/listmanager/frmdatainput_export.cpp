@@ -157,17 +157,18 @@ void frmDataInput::wlSaveAsDataFile()
     // The caption follows every record, but the screen only needs it a few times a second.
     QElapsedTimer shown;
     shown.start();
-    const ListExport::Result result
-        = ListExport::exportRecords(*m_session.records(), path, kind, [this, &shown](int done, int total) {
-              const QString text = QString::number(total) + QStringLiteral("중 ") + QString::number(done)
-                  + QStringLiteral("개를 내보냄");
-              if (done == total || shown.elapsed() >= 100) {
-                  setWindowTitle(text);
-                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                  shown.restart();
-              }
-          },
-          table);
+    const ListExport::Result result = ListExport::exportRecords(
+        *m_session.records(), path, kind,
+        [this, &shown](int done, int total) {
+            const QString text = QString::number(total) + QStringLiteral("중 ") + QString::number(done)
+                + QStringLiteral("개를 내보냄");
+            if (done == total || shown.elapsed() >= 100) {
+                setWindowTitle(text);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                shown.restart();
+            }
+        },
+        table);
     QApplication::restoreOverrideCursor();
     if (result.ok()) {
         showMessage(MessageIcon::Information, QString(),

@@ -314,7 +314,8 @@ Result writeOwnList(const Recordset &records, const QString &path, const Progres
 // ---------------------------------------------------------------------------
 // Access
 
-Result writeAccess(const Recordset &records, const QString &path, const QString &table, const Progress &progress)
+Result writeAccess(
+    const Recordset &records, const QString &path, const QString &table, const Progress &progress)
 {
     Result result;
     int total = 0;

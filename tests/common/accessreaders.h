@@ -119,7 +119,8 @@ public:
         }
         QProcess node;
         node.start(m_node, {m_script, path});
-        if (!node.waitForFinished(300000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
+        if (!node.waitForFinished(300000) || node.exitStatus() != QProcess::NormalExit
+            || node.exitCode() != 0) {
             *error = QString::fromUtf8(node.readAllStandardError()).left(2000);
             return {};
         }

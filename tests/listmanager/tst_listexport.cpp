@@ -88,8 +88,7 @@ QList<QVariantMap> readRows(
                    : Database::open(path, false, true, QStringLiteral(";"));
     if (!db)
         return {};
-    auto rs = db->openRecordset(
-        QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : table) + ']');
+    auto rs = db->openRecordset(QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : table) + ']');
     if (!rs)
         return {};
     if (fields)
@@ -218,12 +217,14 @@ class TstListExport : public QObject
         const QString schema = AccessReaders::runTool(
             QStringLiteral("mdb-schema"), {"-T", QStringLiteral("DATA1"), out, "access"}, &exit);
         QCOMPARE(exit, 0);
-        const QStringList types {QStringLiteral("Text (50)"), QStringLiteral("Memo/Hyperlink"),
-            QStringLiteral("Long Integer")};
+        const QStringList types {
+            QStringLiteral("Text (50)"), QStringLiteral("Memo/Hyperlink"), QStringLiteral("Long Integer")};
         for (int f = 0; f < fields.size(); ++f) {
-            const QRegularExpression line(QStringLiteral("\\[%1\\]\\s+%2")
+            const QRegularExpression line(
+                QStringLiteral("\\[%1\\]\\s+%2")
                     .arg(QRegularExpression::escape(fields.at(f)), QRegularExpression::escape(types.at(f))));
-            QVERIFY2(line.match(schema).hasMatch(), qPrintable(fields.at(f) + QStringLiteral(" in:\n") + schema));
+            QVERIFY2(
+                line.match(schema).hasMatch(), qPrintable(fields.at(f) + QStringLiteral(" in:\n") + schema));
         }
         const QList<QVariantList> exported = AccessReaders::mdbExport(out, QStringLiteral("DATA1"), &exit);
         QCOMPARE(exit, 0);
@@ -336,8 +337,8 @@ private slots:
         QString tableBox;
         const QList<Message> messages = exportThroughWindow(w, out, &captions, &tableBox);
         if (isAccess(out))
-            QCOMPARE(tableBox,
-                QStringLiteral("테이블 이름 입력|테이블 이름을 입력해 주시기 바랍니다.|DATA1"));
+            QCOMPARE(
+                tableBox, QStringLiteral("테이블 이름 입력|테이블 이름을 입력해 주시기 바랍니다.|DATA1"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("3개의 데이타를 내보냈습니다."));
         QCOMPARE(captions, QStringList {QStringLiteral("3중 3개를 내보냄")});
@@ -581,8 +582,9 @@ private slots:
         QTest::newRow("own name") << "주소록 2024" << false << "2개의 데이타를 내보냈습니다.";
         QTest::newRow("empty answer") << "" << false << "";
         QTest::newRow("cancelled") << "DATA1" << true << "";
-        QTest::newRow("refused name") << "주소.록" << false
-                                      << "알 수 없는 에러입니다.\r\n\r\n3125 : '주소.록'은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("refused name")
+            << "주소.록" << false
+            << "알 수 없는 에러입니다.\r\n\r\n3125 : '주소.록'은(는) 올바른 이름이 아닙니다.";
     }
     void accessTableName()
     {
@@ -591,7 +593,8 @@ private slots:
         QFETCH(QString, message);
         const QString list = path(QStringLiteral("names.adb"));
         QVERIFY(writeOwnList(list, {{QStringLiteral("이름")}},
-            {{{QStringLiteral("이름"), QStringLiteral("홍길동")}}, {{QStringLiteral("이름"), QStringLiteral("임꺽정")}}}));
+            {{{QStringLiteral("이름"), QStringLiteral("홍길동")}},
+                {{QStringLiteral("이름"), QStringLiteral("임꺽정")}}}));
         QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
         frmDataInput *w = showListManager();
         QVERIFY(w);
@@ -734,8 +737,8 @@ private slots:
             sink.queueAnswer(answer);
         QStringList titles, entries, suffixes;
         bool allEnabled = true;
-        answerFileDialogs(std::make_shared<QStringList>(QStringList {list, existing, existing}),
-            [&](QFileDialog *dialog) {
+        answerFileDialogs(
+            std::make_shared<QStringList>(QStringList {list, existing, existing}), [&](QFileDialog *dialog) {
                 titles << dialog->windowTitle();
                 suffixes << dialog->defaultSuffix();
                 if (!entries.isEmpty())

@@ -40,16 +40,17 @@ QByteArray bytesOf(const QString &path)
 
 // The values of one field of an exported file (an own list's or Access file's table), in
 // its order.
-QStringList columnOf(const QString &path, const QString &field, const QString &table = QStringLiteral("DATA1"))
+QStringList columnOf(
+    const QString &path, const QString &field, const QString &table = QStringLiteral("DATA1"))
 {
     const QFileInfo info(path);
     const bool text = info.suffix() != QLatin1String("adb") && info.suffix() != QLatin1String("mdb");
     auto db = text ? Database::open(info.absolutePath(), false, true,
                   QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"))
                    : Database::open(path, false, true);
-    auto rs = db ? db->openRecordset(QStringLiteral("SELECT * FROM [")
-                  + (text ? info.fileName() : table) + ']')
-                 : nullptr;
+    auto rs = db
+        ? db->openRecordset(QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : table) + ']')
+        : nullptr;
     if (!rs)
         return {QStringLiteral("<unreadable>")};
     QStringList values;
@@ -72,7 +73,7 @@ class TstListTool : public QObject
         QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
         // Access files with Korean names.
         const QString name = suffix == QLatin1String("mdb") ? QStringLiteral("out/주소록 %1.%2")
-                                                             : QStringLiteral("out/out%1.%2");
+                                                            : QStringLiteral("out/out%1.%2");
         return m_dir.filePath(name.arg(++m_file).arg(suffix));
     }
 
@@ -164,7 +165,8 @@ private slots:
             << "이름" << QStringList {"이몽룡", "임꺽정", "전우치"};
         QTest::newRow("text list to Access, own table name")
             << "text/ours_korean_cp949_header.csv"
-            << QStringList {"--sort", "우편번호", "--where", "[주소] LIKE '*광역시*'", "--table-name", "광역시 명단"}
+            << QStringList {"--sort", "우편번호", "--where", "[주소] LIKE '*광역시*'", "--table-name",
+                   "광역시 명단"}
             << "mdb"
             << "이름" << QStringList {"성춘향", "심청", "전우치", "흥부", "임꺽정", "이몽룡"};
         QTest::newRow("own list, input order descending to TXT")
@@ -234,17 +236,16 @@ private slots:
             << QStringList {"export", "LIST", "--where", "[나이] > 3"} << 2 << "나이";
         QTest::newRow("sort field the list does not have") << QStringList {
             "export", "LIST", "--sort", "나이"} << 2 << "이 컬렉션에서 항목을 찾을 수 없습니다. 나이";
-        QTest::newRow("table name the engine refuses")
-            << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name", "주소.록"} << 2
-            << "'주소.록'은(는) 올바른 이름이 아닙니다.";
-        QTest::newRow("empty table name") << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name", ""}
-                                          << 2 << "''은(는) 올바른 이름이 아닙니다.";
-        QTest::newRow("table name without its value")
-            << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name"} << 2 << "값이 없습니다: --table-name";
+        QTest::newRow("table name the engine refuses") << QStringList {"export", "LIST", "-o", "OUT.mdb",
+            "--table-name", "주소.록"} << 2 << "'주소.록'은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("empty table name") << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name",
+            ""} << 2 << "''은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("table name without its value") << QStringList {"export", "LIST", "-o", "OUT.mdb",
+            "--table-name"} << 2 << "값이 없습니다: --table-name";
         QTest::newRow("table name for a text file")
             << QStringList {"export", "LIST", "--table-name", "명단"} << 2 << "--table-name 은 .mdb 출력에만";
-        QTest::newRow("unknown output kind")
-            << QStringList {"export", "LIST", "-o", "OUT.pdf"} << 2 << "출력 파일은 .adb, .mdb, .csv 또는 .txt";
+        QTest::newRow("unknown output kind") << QStringList {"export", "LIST", "-o", "OUT.pdf"} << 2
+                                             << "출력 파일은 .adb, .mdb, .csv 또는 .txt";
         QTest::newRow("no output") << QStringList {"export", "LIST"} << 2 << "-o 출력 파일을 적어 주세요.";
         QTest::newRow("output over the list")
             << QStringList {"export", "LIST", "-o", "LIST"} << 2 << "읽는 목록과 같은 파일";

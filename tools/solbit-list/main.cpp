@@ -39,14 +39,14 @@ int usage(const QString &problem = QString())
 {
     if (!problem.isEmpty())
         printError(QStringLiteral("solbit-list: ") + problem);
-    printError(QStringLiteral(
-        "사용법: solbit-list 명령 목록 [--table 테이블] [--dbtype N] [--where \"조건\"]\n"
-        "                   [--sort 필드 [--desc]] ...\n"
-        "명령:\n"
-        "  export 목록 ... -o 출력.adb|출력.mdb|출력.csv|출력.txt [--table-name 테이블]\n"
-        "                 레코드를 새 파일로 내보냄 (records: N); --table-name 은 .mdb 의\n"
-        "                 테이블 이름 (없으면 DATA1)\n"
-        "조건은 필터와 같은 꼴입니다: [성명] LIKE '김*' OR [우편번호] >= '500'"));
+    printError(
+        QStringLiteral("사용법: solbit-list 명령 목록 [--table 테이블] [--dbtype N] [--where \"조건\"]\n"
+                       "                   [--sort 필드 [--desc]] ...\n"
+                       "명령:\n"
+                       "  export 목록 ... -o 출력.adb|출력.mdb|출력.csv|출력.txt [--table-name 테이블]\n"
+                       "                 레코드를 새 파일로 내보냄 (records: N); --table-name 은 .mdb 의\n"
+                       "                 테이블 이름 (없으면 DATA1)\n"
+                       "조건은 필터와 같은 꼴입니다: [성명] LIKE '김*' OR [우편번호] >= '500'"));
     return 2;
 }
 
@@ -153,8 +153,8 @@ int runExport(const Arguments &a)
         printError(QStringLiteral("내보낼 파일이 읽는 목록과 같은 파일입니다: ") + a.output);
         return 2;
     }
-    const ListExport::Result result = ListExport::exportRecords(
-        *records.records, a.output, ListExport::Kind(kind), {}, table.value_or(ListExport::defaultAccessTable()));
+    const ListExport::Result result = ListExport::exportRecords(*records.records, a.output,
+        ListExport::Kind(kind), {}, table.value_or(ListExport::defaultAccessTable()));
     if (!result.ok()) {
         printError(result.error.description);
         // A table name the engine does not take is a wrong argument (the writer looks at
