@@ -451,6 +451,7 @@ void TestJetWriter::refusedInput_data()
         wide << field(QStringLiteral("긴필드%1").arg(i), FieldType::Text, 255);
 
     QTest::newRow("bad table name") << "a.b" << text << QVariantList() << int(DbErr::InvalidName);
+    QTest::newRow("a system table's name") << "msysObjects" << text << QVariantList() << int(DbErr::TableExists);
     QTest::newRow("bad field name") << "T" << QList<FieldDef> {field("[x]", FieldType::Long)} << QVariantList()
                                     << int(DbErr::InvalidName);
     QTest::newRow("field twice") << "T" << QList<FieldDef> {field("A", FieldType::Long), field("a", FieldType::Text, 9)}

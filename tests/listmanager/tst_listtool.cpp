@@ -238,6 +238,8 @@ private slots:
             "export", "LIST", "--sort", "나이"} << 2 << "이 컬렉션에서 항목을 찾을 수 없습니다. 나이";
         QTest::newRow("table name the engine refuses") << QStringList {"export", "LIST", "-o", "OUT.mdb",
             "--table-name", "주소.록"} << 2 << "'주소.록'은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("name of a table every Access file has") << QStringList {"export", "LIST", "-o",
+            "OUT.mdb", "--table-name", "MSysObjects"} << 2 << "'MSysObjects' 테이블이 이미 있습니다.";
         QTest::newRow("empty table name") << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name",
             ""} << 2 << "''은(는) 올바른 이름이 아닙니다.";
         QTest::newRow("table name without its value") << QStringList {"export", "LIST", "-o", "OUT.mdb",

@@ -159,8 +159,9 @@ int runExport(const Arguments &a)
         printError(result.error.description);
         // A table name the engine does not take is a wrong argument (the writer looks at
         // it before the list's field names).
-        const bool badTable
-            = table && result.error.description == DbError::make(DbErr::InvalidName, *table).description;
+        const bool badTable = table
+            && (result.error.description == DbError::make(DbErr::InvalidName, *table).description
+                || result.error.description == DbError::make(DbErr::TableExists, *table).description);
         return badTable ? 2 : 1;
     }
     QTextStream(stdout) << "records: " << result.records << '\n';
