@@ -48,8 +48,9 @@ QList<FieldDef> copiedFields(const Recordset &records);
 // Writes every record of records into path. The record set is read through a clone,
 // so its current record stays where it was. An Access file (Jet 4, Access 2000-2003)
 // gets one table named accessTable that holds only the copied fields; a name the
-// engine does not take (empty, too long, with . ! ` [ ]) fails with 3125 and writes
-// nothing. The other kinds ignore accessTable.
+// engine does not take (empty, too long, with . ! ` [ ]) fails with 3125, the name of
+// one of the catalogue's own tables (MSysObjects ...) with 3010, and nothing is written.
+// The other kinds ignore accessTable.
 Result exportRecords(const Recordset &records, const QString &path, Kind kind, const Progress &progress = {},
     const QString &accessTable = defaultAccessTable());
 
