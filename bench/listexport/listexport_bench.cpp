@@ -1,9 +1,12 @@
 // Export of 100,000 records, as the list manager and solbit-list run it.
-//   listexport_bench generate DIR        writes DIR/source.adb (once)
-//   listexport_bench measure adb|csv DIR
-// opens the list as the program does and exports every record into DIR/out.adb or
-// DIR/out.csv; prints the seconds of the export (wall clock and processor time) and the
-// peak resident memory of the process. Run each kind in its own process.
+//   listexport_bench generate DIR        writes DIR/source.adb (7 text fields, a memo and
+//                                        the print fields; once)
+//   listexport_bench generate-text DIR   writes DIR/text8.adb (8 text fields; once)
+//   listexport_bench measure adb|mdb|csv DIR [source|text8]
+// opens the list as the program does and exports every record into DIR/out.adb,
+// DIR/out.mdb or DIR/out.csv; prints the seconds of the export (wall clock and processor
+// time), the peak resident memory of the process and the file's size. Run each kind in
+// its own process.
 #include "document/engine/database.h"
 #include "document/engine/recordset.h"
 #include "listdata/listsource.h"
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int kRecords = 100000;
 const QStringList kNames {"이름", "우편번호", "주소", "상세주소", "전화번호", "회사", "부서"};
+const QStringList kTextNames = kNames + QStringList {"비고"};
 
 long peakKb()
 {
@@ -75,6 +79,34 @@ bool generate(const QString &dir)
     return db->commitTrans();
 }
 
+// Only text: the eight fields of an address list.
+bool generateText(const QString &dir)
+{
+    const QString path = dir + QStringLiteral("/text8.adb");
+    QFile::remove(path);
+    auto db = Database::create(path, ListSource::listLocale());
+    if (!db)
+        return false;
+    QList<FieldDef> fields;
+    for (const QString &name : kTextNames) {
+        FieldDef f;
+        f.name = name;
+        fields << f;
+    }
+    if (!db->createTable(ListSource::ownListTable(fields)))
+        return false;
+    auto rs = db->openRecordset(QStringLiteral("DATA1"), RecordsetType::Table);
+    db->beginTrans();
+    for (int r = 0; r < kRecords; ++r) {
+        rs->addNew();
+        for (const QString &name : kTextNames)
+            rs->setValue(name, QStringLiteral("%1 %2번 서울특별시 중구 세종대로").arg(name).arg(r));
+        if (!rs->update())
+            return false;
+    }
+    return db->commitTrans();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -84,32 +116,39 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args.at(0) == QLatin1String("generate"))
         return generate(args.at(1)) ? 0 : 1;
-    if (args.size() != 3 || args.at(0) != QLatin1String("measure")) {
-        out << "listexport_bench generate DIR | measure adb|csv DIR\n";
+    if (args.size() == 2 && args.at(0) == QLatin1String("generate-text"))
+        return generateText(args.at(1)) ? 0 : 1;
+    const QStringList kinds {QStringLiteral("adb"), QStringLiteral("mdb"), QStringLiteral("csv")};
+    if (args.size() < 3 || args.size() > 4 || args.at(0) != QLatin1String("measure")
+        || !kinds.contains(args.at(1))) {
+        out << "listexport_bench generate DIR | generate-text DIR | measure adb|mdb|csv DIR [source|text8]\n";
         return 2;
     }
     const QString dir = args.at(2);
+    const QString source = args.size() == 4 ? args.at(3) : QStringLiteral("source");
     installListSource();
-    if (!ListSource::instance().wlOpenDataSource(dir + QStringLiteral("/source.adb"), 0))
+    if (!ListSource::instance().wlOpenDataSource(dir + QLatin1Char('/') + source + QStringLiteral(".adb"), 0))
         return 1;
-    const bool csv = args.at(1) == QLatin1String("csv");
-    const QString target = dir + (csv ? QStringLiteral("/out.csv") : QStringLiteral("/out.adb"));
+    const QString suffix = args.at(1);
+    const QString target = dir + QStringLiteral("/out.") + suffix;
+    QFile::remove(target);
     const long before = peakKb();
     const double cpuBefore = cpuSeconds();
     QElapsedTimer t;
     t.start();
     int calls = 0;
     const ListExport::Result result = ListExport::exportRecords(*ListSource::instance().records(), target,
-        csv ? ListExport::Kind::Text : ListExport::Kind::OwnList, [&calls](int, int) { ++calls; });
+        ListExport::Kind(ListExport::kindForPath(target)), [&calls](int, int) { ++calls; });
     const double seconds = t.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     if (!result.ok()) {
         out << "failed: " << result.error.description << '\n';
         return 1;
     }
-    out << (csv ? "csv" : "adb") << ": " << result.records << " records in "
+    out << suffix << " (" << source << "): " << result.records << " records in "
         << QString::number(seconds, 'f', 2) << " s (processor " << QString::number(cpu, 'f', 2) << " s), "
         << calls << " progress calls, peak memory " << peakKb() / 1024 << " MB (" << before / 1024
-        << " MB after opening), file " << QFile(target).size() / 1024 / 1024 << " MB\n";
+        << " MB after opening), file " << QString::number(QFile(target).size() / 1048576.0, 'f', 1)
+        << " MB\n";
     return 0;
 }

@@ -14,16 +14,12 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// The Access entry waits for its writer: it stays in the list where users know it,
-// but cannot be chosen.
-const QString kAccessNote = QStringLiteral(" - 아직 지원하지 않음");
 
 // The filter entries for Qt: the descriptions with the patterns Qt reads from them
 // ("*.txt, *.csv" would give Qt the pattern "*.txt,").
@@ -69,14 +65,6 @@ QString askExportFile(QWidget *parent, ListExport::Kind *kind)
     const QStringList filters = exportNameFilters();
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("adb"));
-    if (auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
-        if (auto *model = qobject_cast<QStandardItemModel *>(types->model())) {
-            if (QStandardItem *access = model->item(int(ListExport::Kind::Access))) {
-                access->setEnabled(false);
-                access->setText(access->text() + kAccessNote);
-            }
-        }
-    }
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
         [&dialog](const QString &filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     for (;;) {
@@ -90,12 +78,6 @@ QString askExportFile(QWidget *parent, ListExport::Kind *kind)
         const int byName = ListExport::kindForPath(path);
         if (byName >= 0)
             chosen = byName;
-        if (chosen == int(ListExport::Kind::Access)) {
-            showMessage(MessageIcon::Information, QStringLiteral("내보내기"),
-                QStringLiteral("Microsoft 엑세스 파일(*.mdb)로 내보내기는 아직 지원하지 않습니다.") + kCrLf
-                    + QStringLiteral("솔빛(*.adb)이나 Text(*.txt, *.csv)를 골라 주시기 바랍니다."));
-            continue;
-        }
         const ListSource &ls = ListSource::instance();
         if (ListExport::isListFile(path, ls.DataDBPath, ls.DataTblName)) {
             showMessage(MessageIcon::Critical, QStringLiteral("내보내기"),
@@ -156,6 +138,17 @@ void frmDataInput::wlSaveAsDataFile()
     const QString path = askExportFile(this, &kind);
     if (path.isEmpty())
         return;
+    // An Access file holds its records in a table the user names. No name, no file: the
+    // command ends before anything is written (a file of that name stays as it was).
+    QString table;
+    if (kind == ListExport::Kind::Access) {
+        bool ok = false;
+        table = QInputDialog::getText(this, QStringLiteral("테이블 이름 입력"),
+            QStringLiteral("테이블 이름을 입력해 주시기 바랍니다."), QLineEdit::Normal,
+            ListExport::defaultAccessTable(), &ok);
+        if (!ok || table.isEmpty())
+            return;
+    }
 
     const QString caption = windowTitle();
     setWindowTitle(QStringLiteral("데이타를 내보내고 있습니다. 잠시 기다려 주시기 바랍니다."));
@@ -164,16 +157,18 @@ void frmDataInput::wlSaveAsDataFile()
     // The caption follows every record, but the screen only needs it a few times a second.
     QElapsedTimer shown;
     shown.start();
-    const ListExport::Result result
-        = ListExport::exportRecords(*m_session.records(), path, kind, [this, &shown](int done, int total) {
-              const QString text = QString::number(total) + QStringLiteral("중 ") + QString::number(done)
-                  + QStringLiteral("개를 내보냄");
-              if (done == total || shown.elapsed() >= 100) {
-                  setWindowTitle(text);
-                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                  shown.restart();
-              }
-          });
+    const ListExport::Result result = ListExport::exportRecords(
+        *m_session.records(), path, kind,
+        [this, &shown](int done, int total) {
+            const QString text = QString::number(total) + QStringLiteral("중 ") + QString::number(done)
+                + QStringLiteral("개를 내보냄");
+            if (done == total || shown.elapsed() >= 100) {
+                setWindowTitle(text);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                shown.restart();
+            }
+        },
+        table);
     QApplication::restoreOverrideCursor();
     if (result.ok()) {
         showMessage(MessageIcon::Information, QString(),

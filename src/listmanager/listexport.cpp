@@ -1,6 +1,7 @@
 #include "listmanager/listexport.h"
 
 #include "common/wholefile.h"
+#include "document/engine/jetwriter.h"
 #include "document/engine/recordset.h"
 #include "listdata/listsource.h"
 #include "listdata/listtext.h"
@@ -25,13 +26,6 @@ const QString kTable = QStringLiteral("DATA1");
 // Text is handed to the file in pieces of about this size (every write goes to the
 // system at once).
 constexpr qsizetype kChunk = 256 * 1024;
-
-DbError notSupported()
-{
-    DbError e = DbError::make(DbErr::OperationNotSupported);
-    e.description = QStringLiteral("Microsoft 엑세스 파일로 내보내기는 아직 지원하지 않습니다.");
-    return e;
-}
 
 // The record set walked from its first record; N is exact once it has been at its last.
 std::unique_ptr<Recordset> walker(const Recordset &records, int *total, DbError *error)
@@ -205,6 +199,17 @@ Result writeText(const Recordset &records, const QString &path, const Progress &
 // ---------------------------------------------------------------------------
 // Own list
 
+// A source field as the new file defines it: its own name, type and size, nothing else
+// of the source's definition (no counter, no default, no rules against empty values).
+FieldDef asCopied(FieldDef f)
+{
+    f.attributes = 0;
+    f.required = false;
+    f.allowZeroLength = true;
+    f.defaultValue = QVariant();
+    return f;
+}
+
 TableDef exportTable(const QList<FieldDef> &copied)
 {
     // Like a new list's table, but without the key and without a default for 인쇄선택.
@@ -223,14 +228,8 @@ TableDef exportTable(const QList<FieldDef> &copied)
     count.type = FieldType::Integer;
     count.size = 2;
     def.fields << serial << selected << count;
-    for (FieldDef f : copied) {
-        // Its own name, type and size; nothing else of the source's definition.
-        f.attributes = 0;
-        f.required = false;
-        f.allowZeroLength = true;
-        f.defaultValue = QVariant();
-        def.fields << f;
-    }
+    for (const FieldDef &f : copied)
+        def.fields << asCopied(f);
     return def;
 }
 
@@ -312,6 +311,58 @@ Result writeOwnList(const Recordset &records, const QString &path, const Progres
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// Access
+
+Result writeAccess(
+    const Recordset &records, const QString &path, const QString &table, const Progress &progress)
+{
+    Result result;
+    int total = 0;
+    std::unique_ptr<Recordset> rs = walker(records, &total, &result.error);
+    if (!rs)
+        return result;
+    QList<FieldDef> fields;
+    std::vector<int> index;
+    for (const FieldDef &f : copiedFields(records)) {
+        fields << asCopied(f);
+        index.push_back(rs->fieldIndex(f.name));
+    }
+
+    // The writer keeps everything beside the path until finish(); a failure below drops
+    // it, so the path keeps what it had.
+    JetWriter writer(path);
+    writer.setLocale(ListSource::listLocale());
+    if (!writer.createTable(table, fields)) {
+        result.error = writer.lastError();
+        return result;
+    }
+    QVariantList row;
+    row.reserve(qsizetype(index.size()));
+    for (int done = 0; done < total; ++done) {
+        if (!rs->hasCurrent()) {
+            result.error = rs->lastError().number ? rs->lastError() : DbError::make(DbErr::NoCurrentRecord);
+            writer.cancel();
+            return result;
+        }
+        row.clear();
+        for (const int i : index)
+            row << rs->value(i);
+        if (!writer.appendRow(row)) {
+            result.error = writer.lastError();
+            writer.cancel();
+            return result;
+        }
+        result.records = done + 1;
+        if (progress)
+            progress(done + 1, total);
+        rs->moveNext();
+    }
+    if (!writer.finish())
+        result.error = writer.lastError();
+    return result;
+}
+
 QString canonical(const QString &path)
 {
     const QFileInfo info(path);
@@ -324,6 +375,11 @@ QString fileFilter()
 {
     return QStringLiteral("솔빛(*.adb)|*.adb|") + QStringLiteral("Microsoft 엑세스(*.mdb)|*.mdb|")
         + QStringLiteral("Text(*.txt, *.csv)|*.txt;*.csv|");
+}
+
+QString defaultAccessTable()
+{
+    return kTable;
 }
 
 int kindForPath(const QString &path)
@@ -361,19 +417,18 @@ QString textCell(const QVariant &value, FieldType type)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-Result exportRecords(const Recordset &records, const QString &path, Kind kind, const Progress &progress)
+Result exportRecords(const Recordset &records, const QString &path, Kind kind, const Progress &progress,
+    const QString &accessTable)
 {
     switch (kind) {
     case Kind::OwnList:
         return writeOwnList(records, path, progress);
-    case Kind::Text:
-        return writeText(records, path, progress);
     case Kind::Access:
+        return writeAccess(records, path, accessTable, progress);
+    case Kind::Text:
         break;
     }
-    Result result;
-    result.error = notSupported();
-    return result;
+    return writeText(records, path, progress);
 }
 
 bool isListFile(const QString &target, const QString &dbPath, const QString &table)

@@ -11,8 +11,8 @@
 class Recordset;
 
 // "내보내기": the records of a record set (its filter and sort, first to last) written into
-// a new file, an own list database or a comma-separated text file. No window: the list
-// manager's command and solbit-list both run it.
+// a new file, an own list database, an Access database or a comma-separated text file.
+// No window: the list manager's command and solbit-list both run it.
 //
 // The file appears whole or not at all. It is written beside its place and moved there
 // only once complete and on the disk, so an export that fails (a full disk, a value that
@@ -27,6 +27,9 @@ QString fileFilter();
 // The kind an output name asks for by its extension (.adb, .mdb, .txt/.csv); -1 for
 // any other name.
 int kindForPath(const QString &path);
+
+// The table name the window proposes for an Access file, and the tool's default.
+QString defaultAccessTable();
 
 // Records done so far (1 after the first) and the total; called once per record.
 using Progress = std::function<void(int done, int total)>;
@@ -43,9 +46,13 @@ struct Result
 QList<FieldDef> copiedFields(const Recordset &records);
 
 // Writes every record of records into path. The record set is read through a clone,
-// so its current record stays where it was. Access files are not written here (the
-// result says so and nothing is written).
-Result exportRecords(const Recordset &records, const QString &path, Kind kind, const Progress &progress = {});
+// so its current record stays where it was. An Access file (Jet 4, Access 2000-2003)
+// gets one table named accessTable that holds only the copied fields; a name the
+// engine does not take (empty, too long, with . ! ` [ ]) fails with 3125, the name of
+// one of the catalogue's own tables (MSysObjects ...) with 3010, and nothing is written.
+// The other kinds ignore accessTable.
+Result exportRecords(const Recordset &records, const QString &path, Kind kind, const Progress &progress = {},
+    const QString &accessTable = defaultAccessTable());
 
 // One value of a text export as it stands in the file: nothing for null, a memo between
 // double quotes, any value holding a comma, a double quote, a line break or blanks at

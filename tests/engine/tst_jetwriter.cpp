@@ -2,6 +2,7 @@
 // reader (through the engine, as the program opens a list), mdbtools (mdb-tables,
 // mdb-schema, mdb-export) and the JavaScript reader mdb-reader (installed with npm into
 // the test's own temporary folder).
+#include "../common/accessreaders.h"
 #include "document/engine/database.h"
 #include "document/engine/jetreader.h"
 #include "document/engine/jetwriter.h"
@@ -21,6 +22,8 @@
 
 #include <cmath>
 #include <functional>
+
+using namespace AccessReaders;
 
 namespace {
 
@@ -209,65 +212,6 @@ bool sameValue(FieldType type, const QVariant &expected, const QVariant &actual,
     return same;
 }
 
-QString runTool(const QString &program, const QStringList &args, int *exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(300000))
-        return QString();
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// mdb-export's CSV: fields separated by commas, text in double quotes with quotes
-// doubled, newlines kept inside quotes; Null is an unquoted kNullMark (an empty text is
-// written unquoted and empty).
-const QString kNullMark = QStringLiteral("~");
-
-QList<QVariantList> parseCsv(const QString &text)
-{
-    QList<QVariantList> rows;
-    QVariantList row;
-    QString cell;
-    bool quoted = false, inQuotes = false, any = false;
-    auto endCell = [&] {
-        row << (!quoted && cell == kNullMark ? QVariant() : QVariant(cell));
-        cell.clear();
-        quoted = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        any = true;
-        if (inQuotes) {
-            if (ch == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                cell += ch;
-                ++i;
-            } else if (ch == QLatin1Char('"')) {
-                inQuotes = false;
-            } else {
-                cell += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            inQuotes = quoted = true;
-        } else if (ch == QLatin1Char(',')) {
-            endCell();
-        } else if (ch == QLatin1Char('\n')) {
-            endCell();
-            rows << row;
-            row.clear();
-            any = false;
-        } else {
-            cell += ch;
-        }
-    }
-    if (any) {
-        endCell();
-        rows << row;
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestJetWriter : public QObject
@@ -294,9 +238,7 @@ private:
 
     QTemporaryDir m_dir;
     QHash<QString, QString> m_written;
-    QString m_node;
-    QString m_mdbReaderScript;
-    QString m_mdbReaderMissing;
+    MdbReader m_mdbReader {m_dir.filePath(QStringLiteral("mdb-reader"))};
 };
 
 void TestJetWriter::cases()
@@ -341,47 +283,8 @@ void TestJetWriter::initTestCase()
         "mdbtools is missing (tools/install-deps.sh installs it)");
 
     // mdb-reader, from the npm registry, into a folder of this test only.
-    m_node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-    if (m_node.isEmpty() || npm.isEmpty()) {
-        m_mdbReaderMissing = QStringLiteral("node or npm is not installed");
-        return;
-    }
-    const QString folder = m_dir.filePath(QStringLiteral("mdb-reader"));
-    QDir().mkpath(folder);
-    QFile package(folder + QStringLiteral("/package.json"));
-    if (package.open(QIODevice::WriteOnly))
-        package.write("{\"name\": \"jetwriter-check\", \"private\": true, \"type\": \"module\"}\n");
-    package.close();
-    QProcess install;
-    install.setWorkingDirectory(folder);
-    install.start(npm, {"install", "--no-audit", "--no-fund", "--loglevel=error", "mdb-reader"});
-    if (!install.waitForFinished(240000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
-        install.kill();
-        m_mdbReaderMissing = QStringLiteral("npm could not install mdb-reader (registry unreachable?): ")
-            + QString::fromUtf8(install.readAllStandardError()).trimmed().left(300);
-        return;
-    }
-    // Prints the tables, the columns of the first one and its rows as JSON; dates as
-    // the wall-clock time they hold.
-    m_mdbReaderScript = folder + QStringLiteral("/read.mjs");
-    QFile script(m_mdbReaderScript);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(R"(import MDBReader from "mdb-reader";
-import { readFileSync } from "node:fs";
-const reader = new MDBReader(readFileSync(process.argv[2]));
-const names = reader.getTableNames();
-const out = { tables: names, columns: [], rows: [] };
-if (names.length > 0) {
-    const table = reader.getTable(names[0]);
-    out.columns = table.getColumns().map(c => ({ name: c.name, type: c.type, size: c.size }));
-    out.rows = table.getData().map(r => out.columns.map(c => {
-        const v = r[c.name];
-        return v instanceof Date ? v.toISOString() : v;
-    }));
-}
-process.stdout.write(JSON.stringify(out));
-)");
+    if (!m_mdbReader.missing().isEmpty())
+        qWarning() << m_mdbReader.missing();
 }
 
 void TestJetWriter::readByOurReader()
@@ -459,10 +362,8 @@ void TestJetWriter::readByMdbtools()
         QVERIFY2(line.match(schema).hasMatch(), qPrintable(f.name + QStringLiteral(" in:\n") + schema));
     }
 
-    const QString csv = runTool(QStringLiteral("mdb-export"),
-        {"-0", kNullMark, "-D", "%Y-%m-%d %H:%M:%S", "-T", "%Y-%m-%d %H:%M:%S", path, c.table}, &exit);
+    const QList<QVariantList> rows = mdbExport(path, c.table, &exit);
     QCOMPARE(exit, 0);
-    const QList<QVariantList> rows = parseCsv(csv);
     QCOMPARE(rows.size(), c.rows + 1);
     QStringList header;
     for (const QVariant &v : rows.first())
@@ -495,17 +396,15 @@ void TestJetWriter::readByMdbtools()
 void TestJetWriter::readByMdbReader()
 {
     QFETCH(QString, name);
-    if (!m_mdbReaderMissing.isEmpty())
-        QSKIP(qPrintable(m_mdbReaderMissing));
+    if (!m_mdbReader.missing().isEmpty())
+        QSKIP(qPrintable(m_mdbReader.missing()));
     const Case c = makeCase(name);
     const QString path = written(name);
     QVERIFY(!path.isEmpty());
 
-    QProcess node;
-    node.start(m_node, {m_mdbReaderScript, path});
-    QVERIFY(node.waitForFinished(300000));
-    QVERIFY2(node.exitCode() == 0, node.readAllStandardError().constData());
-    const QJsonObject out = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    QString error;
+    const QJsonObject out = m_mdbReader.read(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(out.value("tables").toArray().toVariantList(), QVariantList {c.table});
 
     static const QHash<FieldType, QString> types {{FieldType::Text, "text"}, {FieldType::Memo, "memo"},
@@ -552,6 +451,7 @@ void TestJetWriter::refusedInput_data()
         wide << field(QStringLiteral("긴필드%1").arg(i), FieldType::Text, 255);
 
     QTest::newRow("bad table name") << "a.b" << text << QVariantList() << int(DbErr::InvalidName);
+    QTest::newRow("a system table's name") << "msysObjects" << text << QVariantList() << int(DbErr::TableExists);
     QTest::newRow("bad field name") << "T" << QList<FieldDef> {field("[x]", FieldType::Long)} << QVariantList()
                                     << int(DbErr::InvalidName);
     QTest::newRow("field twice") << "T" << QList<FieldDef> {field("A", FieldType::Long), field("a", FieldType::Text, 9)}

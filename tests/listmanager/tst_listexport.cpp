@@ -1,9 +1,12 @@
 // Export from the list manager: the records the window shows (its filter and order)
-// through its own menu entry, dialog and messages, into an own list and a text file;
-// print selection and counts carried over and serial numbers given afresh; a dBASE list
-// without a selection; the memo line of the text file; every value read back through
-// the program's own readers; a failed export that leaves the earlier file; the dialog's
-// entries, the Access entry that cannot be chosen and the questions before writing.
+// through its own menu entry, dialog and messages, into an own list, an Access file and
+// a text file; print selection and counts carried over and serial numbers given afresh;
+// a dBASE list without a selection; the memo line of the text file; every value read
+// back through the program's own readers (and an Access file through mdbtools and
+// mdb-reader too); the Access table's name asked for, an empty or refused name writing
+// nothing; a failed export that leaves the earlier file; the dialog's entries and the
+// questions before writing.
+#include "../common/accessreaders.h"
 #include "../common/isolatedmain.h"
 #include "../common/modalwindow.h"
 #include "../common/smallfilesystem.h"
@@ -21,6 +24,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QStandardItemModel>
 
@@ -72,9 +77,10 @@ bool writeOwnList(const QString &path, const QList<Field> &fields, const QList<Q
     return true;
 }
 
-// Every record of a table, by field name, in the file's order (own files) or the
-// text's (text files, read by the program's text-list reader).
-QList<QVariantMap> readRows(const QString &path, QStringList *fields = nullptr)
+// Every record of a table, by field name, in the file's order (own and Access files,
+// through the engine) or the text's (text files, read by the program's text-list reader).
+QList<QVariantMap> readRows(
+    const QString &path, QStringList *fields = nullptr, const QString &table = QStringLiteral("DATA1"))
 {
     const bool text = ListExport::kindForPath(path) == int(ListExport::Kind::Text);
     const QFileInfo info(path);
@@ -82,8 +88,7 @@ QList<QVariantMap> readRows(const QString &path, QStringList *fields = nullptr)
                    : Database::open(path, false, true, QStringLiteral(";"));
     if (!db)
         return {};
-    auto rs = db->openRecordset(
-        QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : QStringLiteral("DATA1")) + ']');
+    auto rs = db->openRecordset(QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : table) + ']');
     if (!rs)
         return {};
     if (fields)
@@ -135,12 +140,37 @@ void answerFileDialogs(
         nullptr, 60000);
 }
 
+// Answers the table-name box of an Access export: its title, text and proposal go to
+// *asked; a null answer cancels it.
+std::shared_ptr<ModalWatch> answerTableName(const QString &answer, QString *asked = nullptr)
+{
+    return whenModal<QInputDialog>(
+        [answer, asked](QInputDialog *box) {
+            if (asked)
+                *asked = box->windowTitle() + QLatin1Char('|') + box->labelText() + QLatin1Char('|')
+                    + box->textValue();
+            if (answer.isNull()) {
+                box->reject();
+                return;
+            }
+            box->setTextValue(answer);
+            box->accept();
+        },
+        nullptr, 60000);
+}
+
+bool isAccess(const QString &path)
+{
+    return ListExport::kindForPath(path) == int(ListExport::Kind::Access);
+}
+
 } // namespace
 
 class TstListExport : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    AccessReaders::MdbReader m_mdbReader {m_dir.filePath(QStringLiteral("mdb-reader"))};
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -158,15 +188,93 @@ class TstListExport : public QObject
     }
 
     // The list manager's export of its record set into out through the menu entry and
-    // the dialog; the messages it gave.
-    QList<Message> exportThroughWindow(frmDataInput *w, const QString &out, QStringList *captions = nullptr)
+    // the dialog (an Access file's table keeps the proposed name); the messages it gave.
+    QList<Message> exportThroughWindow(
+        frmDataInput *w, const QString &out, QStringList *captions = nullptr, QString *tableBox = nullptr)
     {
         MessageSink sink;
         if (captions)
             sink.setObserver([w, captions](const Message &) { *captions << w->windowTitle(); });
         answerFileDialogs(std::make_shared<QStringList>(QStringList {out}), {});
+        std::shared_ptr<ModalWatch> box;
+        if (isAccess(out))
+            box = answerTableName(QStringLiteral("DATA1"), tableBox);
         w->mnuExport->trigger();
+        if (box && !box->seen)
+            return {};
         return sink.messages();
+    }
+
+    // The Access file of valuesReadBack as mdbtools and mdb-reader see it: one table
+    // DATA1 of 이름 (text 50), 메모 (memo) and 번호 (long), and every value. mdbtools'
+    // programs print an empty text as Null; mdb-reader tells the two apart.
+    void accessReadersAgree(const QString &out, const QList<QVariantMap> &rows)
+    {
+        const QStringList fields {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")};
+        int exit = -1;
+        QCOMPARE(AccessReaders::runTool(QStringLiteral("mdb-tables"), {"-1", out}, &exit).trimmed(),
+            QStringLiteral("DATA1"));
+        const QString schema = AccessReaders::runTool(
+            QStringLiteral("mdb-schema"), {"-T", QStringLiteral("DATA1"), out, "access"}, &exit);
+        QCOMPARE(exit, 0);
+        const QStringList types {
+            QStringLiteral("Text (50)"), QStringLiteral("Memo/Hyperlink"), QStringLiteral("Long Integer")};
+        for (int f = 0; f < fields.size(); ++f) {
+            const QRegularExpression line(
+                QStringLiteral("\\[%1\\]\\s+%2")
+                    .arg(QRegularExpression::escape(fields.at(f)), QRegularExpression::escape(types.at(f))));
+            QVERIFY2(
+                line.match(schema).hasMatch(), qPrintable(fields.at(f) + QStringLiteral(" in:\n") + schema));
+        }
+        const QList<QVariantList> exported = AccessReaders::mdbExport(out, QStringLiteral("DATA1"), &exit);
+        QCOMPARE(exit, 0);
+        QCOMPARE(exported.size(), rows.size() + 1);
+        QCOMPARE(exported.first(), (QVariantList {fields.at(0), fields.at(1), fields.at(2)}));
+        for (int i = 0; i < rows.size(); ++i)
+            for (int f = 0; f < fields.size(); ++f) {
+                const QVariant was = rows.at(i).value(fields.at(f));
+                const QVariant now = exported.at(i + 1).value(f);
+                const bool emptyText = was.isValid() && was.toString().isEmpty();
+                // mdbtools converts the text as UCS-2, so each half of a character
+                // outside the BMP (an emoji) comes out as "?"; the others read it whole.
+                QString shown = was.toString();
+                for (QChar &c : shown)
+                    if (c.isSurrogate())
+                        c = QLatin1Char('?');
+                QVERIFY2(emptyText ? now.isNull() : (now.isNull() == was.isNull() && now.toString() == shown),
+                    qPrintable(QStringLiteral("mdb-export %1 %2: [%3] became [%4]")
+                                   .arg(i)
+                                   .arg(fields.at(f), was.toString(), now.toString())));
+            }
+
+        if (!m_mdbReader.missing().isEmpty()) {
+            qWarning() << "mdb-reader not run:" << m_mdbReader.missing();
+            return;
+        }
+        QString error;
+        const QJsonObject read = m_mdbReader.read(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(read.value("tables").toArray().toVariantList(), QVariantList {QStringLiteral("DATA1")});
+        QStringList columns;
+        for (const QJsonValue &c : read.value("columns").toArray())
+            columns << QStringLiteral("%1 %2 %3")
+                           .arg(c.toObject().value("name").toString(), c.toObject().value("type").toString())
+                           .arg(c.toObject().value("size").toInt());
+        // Text sizes in bytes of UTF-16.
+        QCOMPARE(columns,
+            (QStringList {QStringLiteral("이름 text 100"), QStringLiteral("메모 memo 0"),
+                QStringLiteral("번호 long 4")}));
+        const QJsonArray back = read.value("rows").toArray();
+        QCOMPARE(back.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            for (int f = 0; f < fields.size(); ++f) {
+                const QVariant was = rows.at(i).value(fields.at(f));
+                const QJsonValue now = back.at(i).toArray().at(f);
+                QVERIFY2(now.isNull() == was.isNull() && now.toVariant().toString() == was.toString(),
+                    qPrintable(QStringLiteral("mdb-reader %1 %2: [%3] became [%4]")
+                                   .arg(i)
+                                   .arg(fields.at(f), was.toString(), now.toVariant().toString())));
+            }
     }
 
 private slots:
@@ -195,6 +303,7 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::newRow("own list") << "filtered.adb";
+        QTest::newRow("Access, Korean file name") << "부산 명단 (3건).mdb";
         QTest::newRow("text") << "filtered.csv";
     }
     void filteredRecordsInWindowOrder()
@@ -225,7 +334,11 @@ private slots:
         const QString out = path(output);
         QFile::remove(out);
         QStringList captions;
-        const QList<Message> messages = exportThroughWindow(w, out, &captions);
+        QString tableBox;
+        const QList<Message> messages = exportThroughWindow(w, out, &captions, &tableBox);
+        if (isAccess(out))
+            QCOMPARE(
+                tableBox, QStringLiteral("테이블 이름 입력|테이블 이름을 입력해 주시기 바랍니다.|DATA1"));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().text, QStringLiteral("3개의 데이타를 내보냈습니다."));
         QCOMPARE(captions, QStringList {QStringLiteral("3중 3개를 내보냄")});
@@ -233,8 +346,20 @@ private slots:
         QCOMPARE(session.position(), 1);
         QCOMPARE(session.value(QStringLiteral("이름")).toString(), QStringLiteral("마루"));
 
-        QCOMPARE(column(readRows(out), QStringLiteral("이름")),
-            (QStringList {QStringLiteral("아라"), QStringLiteral("마루"), QStringLiteral("나래")}));
+        const QStringList expected {QStringLiteral("아라"), QStringLiteral("마루"), QStringLiteral("나래")};
+        QStringList fields;
+        QCOMPARE(column(readRows(out, &fields), QStringLiteral("이름")), expected);
+        if (!isAccess(out))
+            return;
+        // Only the copied fields; mdbtools reads the same file.
+        QCOMPARE(fields, (QStringList {QStringLiteral("이름"), QStringLiteral("주소")}));
+        int exit = -1;
+        const QList<QVariantList> exported = AccessReaders::mdbExport(out, QStringLiteral("DATA1"), &exit);
+        QCOMPARE(exit, 0);
+        QStringList exportedNames;
+        for (const QVariantList &row : exported)
+            exportedNames << row.value(0).toString();
+        QCOMPARE(exportedNames, QStringList {QStringLiteral("이름")} + expected);
     }
 
     // An own list exported to an own list: the selection and the count of every record
@@ -369,14 +494,17 @@ private slots:
     }
 
     // Every value of the source read back through the program's own readers (the engine
-    // for the own list, the text-list reader for the text): Korean text, commas, quotes,
-    // line breaks, blanks at the ends, empty and missing values, numbers. A character
-    // CP949 has no place for makes the text file UTF-8 with its mark instead of losing it.
+    // for the own list and the Access file, the text-list reader for the text): Korean
+    // text, commas, quotes, line breaks, blanks at the ends, empty and missing values,
+    // numbers. A character CP949 has no place for makes the text file UTF-8 with its mark
+    // instead of losing it. The Access file is read by mdbtools and mdb-reader too, with
+    // each field's type and size.
     void valuesReadBack_data()
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("outsideCp949");
         QTest::newRow("own list") << "values.adb" << true;
+        QTest::newRow("Access") << "values.mdb" << true;
         QTest::newRow("text, CP949") << "values.csv" << false;
         QTest::newRow("text, UTF-8 for an emoji") << "values-emoji.csv" << true;
     }
@@ -430,7 +558,7 @@ private slots:
                 {QStringLiteral("이름"), QStringLiteral("메모"), QStringLiteral("번호")}) {
                 const QVariant was = rows.at(i).value(field);
                 const QVariant now = back.at(i).value(field);
-                if (kind == int(ListExport::Kind::OwnList))
+                if (kind != int(ListExport::Kind::Text))
                     QCOMPARE(now.isNull(), was.isNull());
                 QVERIFY2(now.toString() == was.toString(),
                     qPrintable(QStringLiteral("%1 %2: [%3] became [%4]")
@@ -438,6 +566,86 @@ private slots:
                                    .arg(field, was.toString(), now.toString())));
             }
         }
+        if (kind == int(ListExport::Kind::Access))
+            accessReadersAgree(out, rows);
+    }
+
+    // The Access table's name: the user's name becomes the table (the entry chosen in
+    // the dialog's list gives a bare name its .mdb); an empty answer or Cancel ends the
+    // command without a word and writes nothing, and a name the engine does not take
+    // ends it with the engine's message; either way a file of that name stays as it was.
+    void accessTableName_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("own name") << "주소록 2024" << false << "2개의 데이타를 내보냈습니다.";
+        QTest::newRow("empty answer") << "" << false << "";
+        QTest::newRow("cancelled") << "DATA1" << true << "";
+        QTest::newRow("refused name")
+            << "주소.록" << false
+            << "알 수 없는 에러입니다.\r\n\r\n3125 : '주소.록'은(는) 올바른 이름이 아닙니다.";
+    }
+    void accessTableName()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        const QString list = path(QStringLiteral("names.adb"));
+        QVERIFY(writeOwnList(list, {{QStringLiteral("이름")}},
+            {{{QStringLiteral("이름"), QStringLiteral("홍길동")}},
+                {{QStringLiteral("이름"), QStringLiteral("임꺽정")}}}));
+        QVERIFY(ListSource::instance().wlOpenDataSource(list, 0));
+        frmDataInput *w = showListManager();
+        QVERIFY(w);
+        const bool writes = message.endsWith(QStringLiteral("내보냈습니다."));
+        // A new file for the name that works, one that is there for the others.
+        const QString folder = path(QStringLiteral("names"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString out = folder + QStringLiteral("/테이블 %1.mdb").arg(QTest::currentDataTag());
+        const QByteArray earlier("an earlier export");
+        QFile::remove(out);
+        if (!writes) {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+
+        MessageSink sink;
+        sink.queueAnswer(MessageButton::Yes); // replace the file that is there
+        // The Access entry chosen from the list, the name typed without its extension.
+        answerFileDialogs(std::make_shared<QStringList>(QStringList {QFileInfo(out).completeBaseName()}),
+            [&](QFileDialog *dialog) {
+                dialog->setDirectory(folder);
+                if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+                    types->setFocus();
+                    QTest::keyClick(types, Qt::Key_Down);
+                }
+            });
+        auto box = answerTableName(cancel ? QString() : answer);
+        w->mnuExport->trigger();
+        QVERIFY(box->seen);
+        QStringList texts;
+        for (const Message &m : sink.messages())
+            if (!m.text.contains(QStringLiteral("이미 있습니다.")))
+                texts << m.text;
+        QCOMPARE(texts, message.isEmpty() ? QStringList() : QStringList {message});
+        if (!message.isEmpty())
+            QCOMPARE(sink.last().icon, writes ? MessageIcon::Information : MessageIcon::Critical);
+        QCOMPARE(w->windowTitle().contains(QStringLiteral("내보")), false);
+        if (!writes) {
+            QCOMPARE(bytesOf(out), earlier);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList {QFileInfo(out).fileName()});
+            QFile::remove(out);
+            return;
+        }
+        auto db = Database::open(out, false, true);
+        QVERIFY(db);
+        QCOMPARE(db->tableNames(), QStringList {answer});
+        QCOMPARE(column(readRows(out, nullptr, answer), QStringLiteral("이름")),
+            (QStringList {QStringLiteral("홍길동"), QStringLiteral("임꺽정")}));
+        QFile::remove(out);
     }
 
     // An export that cannot be written (a full disk) ends with the error message and
@@ -447,6 +655,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("own list") << "earlier.adb";
+        QTest::newRow("Access") << "earlier.mdb";
         QTest::newRow("text") << "earlier.csv";
     }
     void failedExportKeepsEarlierFile()
@@ -475,6 +684,8 @@ private slots:
         MessageSink sink;
         sink.queueAnswer(MessageButton::Yes); // replace the earlier file
         answerFileDialogs(std::make_shared<QStringList>(QStringList {out}), {});
+        if (isAccess(out))
+            answerTableName(QStringLiteral("DATA1"));
         if (fs.mounted()) {
             QVERIFY(fs.fill());
         } else {
@@ -499,15 +710,16 @@ private slots:
         sink.clear();
         sink.queueAnswer(MessageButton::Yes);
         answerFileDialogs(std::make_shared<QStringList>(QStringList {out}), {});
+        if (isAccess(out))
+            answerTableName(QStringLiteral("DATA1"));
         w->mnuExport->trigger();
         QCOMPARE(sink.last().text, QStringLiteral("200개의 데이타를 내보냈습니다."));
         QCOMPARE(readRows(out).size(), 200);
     }
 
-    // The save dialog: its title and entries in their order with the Access entry shown
-    // but not to be chosen. A name ending in .mdb is refused and asked again, the open
-    // list's own file too; an existing file is asked about (No asks again, Yes replaces
-    // it); cancelling writes nothing.
+    // The save dialog: its title and its three entries in their order, every one to be
+    // chosen. The open list's own file is refused and asked again; an existing file is
+    // asked about (No asks again, Yes replaces it); cancelling writes nothing.
     void saveDialogAndQuestions()
     {
         const QString list = path(QStringLiteral("dialog.adb"));
@@ -517,19 +729,16 @@ private slots:
         frmDataInput *w = showListManager();
         QVERIFY(w);
         const QByteArray listBytes = bytesOf(list);
-        const QString access = path(QStringLiteral("access.mdb"));
         const QString existing = path(QStringLiteral("existing.csv"));
-        QFile::remove(access);
         QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
 
         MessageSink sink;
-        for (MessageButton answer :
-            {MessageButton::Ok, MessageButton::Ok, MessageButton::No, MessageButton::Yes})
+        for (MessageButton answer : {MessageButton::Ok, MessageButton::No, MessageButton::Yes})
             sink.queueAnswer(answer);
         QStringList titles, entries, suffixes;
-        bool accessDisabled = false;
-        answerFileDialogs(std::make_shared<QStringList>(QStringList {access, list, existing, existing}),
-            [&](QFileDialog *dialog) {
+        bool allEnabled = true;
+        answerFileDialogs(
+            std::make_shared<QStringList>(QStringList {list, existing, existing}), [&](QFileDialog *dialog) {
                 titles << dialog->windowTitle();
                 suffixes << dialog->defaultSuffix();
                 if (!entries.isEmpty())
@@ -538,28 +747,26 @@ private slots:
                 auto *model = types ? qobject_cast<QStandardItemModel *>(types->model()) : nullptr;
                 if (!model)
                     return;
-                for (int i = 0; i < model->rowCount(); ++i)
+                for (int i = 0; i < model->rowCount(); ++i) {
                     entries << model->item(i)->text();
-                accessDisabled = !model->item(1)->isEnabled();
+                    allEnabled = allEnabled && model->item(i)->isEnabled();
+                }
             });
         w->mnuExport->trigger();
-        QCOMPARE(titles, QStringList(4, QStringLiteral("내보내기")));
+        QCOMPARE(titles, QStringList(3, QStringLiteral("내보내기")));
         QCOMPARE(suffixes.first(), QStringLiteral("adb"));
         QCOMPARE(entries,
-            (QStringList {QStringLiteral("솔빛(*.adb)"),
-                QStringLiteral("Microsoft 엑세스(*.mdb) - 아직 지원하지 않음"),
+            (QStringList {QStringLiteral("솔빛(*.adb)"), QStringLiteral("Microsoft 엑세스(*.mdb)"),
                 QStringLiteral("Text(*.txt *.csv)")}));
-        QVERIFY(accessDisabled);
+        QVERIFY(allEnabled);
         QStringList texts;
         for (const Message &m : sink.messages())
             texts << m.text.section(QStringLiteral("\r\n"), 0, 0);
         QCOMPARE(texts,
-            (QStringList {QStringLiteral("Microsoft 엑세스 파일(*.mdb)로 내보내기는 아직 지원하지 않습니다."),
-                QStringLiteral("지금 열려 있는 목록 파일에는 내보낼 수 없습니다."),
+            (QStringList {QStringLiteral("지금 열려 있는 목록 파일에는 내보낼 수 없습니다."),
                 existing + QStringLiteral("은(는) 이미 있습니다."),
                 existing + QStringLiteral("은(는) 이미 있습니다."),
                 QStringLiteral("1개의 데이타를 내보냈습니다.")}));
-        QVERIFY(!QFileInfo::exists(access));
         QCOMPARE(bytesOf(list), listBytes);
         QCOMPARE(column(readRows(existing), QStringLiteral("이름")), QStringList {QStringLiteral("홍길동")});
 

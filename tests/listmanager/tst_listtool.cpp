@@ -1,8 +1,11 @@
 // solbit-list: the list manager's export for scripts. Own lists, a text file and a
-// dBASE file exported with a condition and an order; the condition goes through the
+// dBASE file exported with a condition and an order, into own lists, Access files (with
+// the table's name; read back by our reader and mdbtools) and text files; the condition
+// goes through the
 // engine's parser, so what it refuses (or text trying to be SQL) ends with its message
 // and exit status 2; wrong arguments and missing lists fail with a message, and a
 // failed run leaves the output file that was there.
+#include "../common/accessreaders.h"
 #include "document/engine/database.h"
 #include "document/engine/jetsql.h"
 #include "document/engine/recordset.h"
@@ -35,17 +38,19 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The values of one field of an exported file, in its order.
-QStringList columnOf(const QString &path, const QString &field)
+// The values of one field of an exported file (an own list's or Access file's table), in
+// its order.
+QStringList columnOf(
+    const QString &path, const QString &field, const QString &table = QStringLiteral("DATA1"))
 {
     const QFileInfo info(path);
-    const bool text = info.suffix() != QLatin1String("adb");
+    const bool text = info.suffix() != QLatin1String("adb") && info.suffix() != QLatin1String("mdb");
     auto db = text ? Database::open(info.absolutePath(), false, true,
                   QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True"))
                    : Database::open(path, false, true);
-    auto rs = db ? db->openRecordset(QStringLiteral("SELECT * FROM [")
-                  + (text ? info.fileName() : QStringLiteral("DATA1")) + ']')
-                 : nullptr;
+    auto rs = db
+        ? db->openRecordset(QStringLiteral("SELECT * FROM [") + (text ? info.fileName() : table) + ']')
+        : nullptr;
     if (!rs)
         return {QStringLiteral("<unreadable>")};
     QStringList values;
@@ -66,7 +71,10 @@ class TstListTool : public QObject
     QString next(const QString &suffix)
     {
         QDir().mkpath(m_dir.filePath(QStringLiteral("out")));
-        return m_dir.filePath(QStringLiteral("out/out%1.%2").arg(++m_file).arg(suffix));
+        // Access files with Korean names.
+        const QString name = suffix == QLatin1String("mdb") ? QStringLiteral("out/주소록 %1.%2")
+                                                            : QStringLiteral("out/out%1.%2");
+        return m_dir.filePath(name.arg(++m_file).arg(suffix));
     }
 
     Run run(const QStringList &args)
@@ -150,6 +158,17 @@ private slots:
             << QStringList {"--where", "[주소] LIKE '부산*' OR [우편번호] < '04000'", "--sort", "이름"}
             << "csv"
             << "이름" << QStringList {"이몽룡", "임꺽정", "전우치"};
+        QTest::newRow("own list, condition and order to Access")
+            << "own"
+            << QStringList {"--where", "[주소] LIKE '부산*' OR [우편번호] < '04000'", "--sort", "이름"}
+            << "mdb"
+            << "이름" << QStringList {"이몽룡", "임꺽정", "전우치"};
+        QTest::newRow("text list to Access, own table name")
+            << "text/ours_korean_cp949_header.csv"
+            << QStringList {"--sort", "우편번호", "--where", "[주소] LIKE '*광역시*'", "--table-name",
+                   "광역시 명단"}
+            << "mdb"
+            << "이름" << QStringList {"성춘향", "심청", "전우치", "흥부", "임꺽정", "이몽룡"};
         QTest::newRow("own list, input order descending to TXT")
             << "own" << QStringList {"--where", "[우편번호] >= '48000'", "--desc"} << "txt"
             << "우편번호" << QStringList {"55739", "48939"};
@@ -176,7 +195,23 @@ private slots:
         const Run r = run(QStringList {QStringLiteral("export"), path} + options + QStringList {"-o", out});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(r.out, QStringLiteral("records: %1").arg(values.size()));
-        QCOMPARE(columnOf(out, field), values);
+        const qsizetype named = options.indexOf(QStringLiteral("--table-name"));
+        const QString table = named >= 0 ? options.at(named + 1) : QStringLiteral("DATA1");
+        QCOMPARE(columnOf(out, field, table), values);
+        if (suffix != QLatin1String("mdb"))
+            return;
+        // mdbtools finds the one table and the same values.
+        int exit = -1;
+        QCOMPARE(AccessReaders::runTool(QStringLiteral("mdb-tables"), {"-1", out}, &exit).trimmed(), table);
+        const QList<QVariantList> rows = AccessReaders::mdbExport(out, table, &exit);
+        QCOMPARE(exit, 0);
+        QVERIFY(!rows.isEmpty());
+        const qsizetype column = rows.first().indexOf(field);
+        QVERIFY(column >= 0);
+        QStringList exported;
+        for (qsizetype i = 1; i < rows.size(); ++i)
+            exported << rows.at(i).value(column).toString();
+        QCOMPARE(exported, values);
     }
 
     // Failures: the exit status, what standard error says, and the output file that was
@@ -201,10 +236,18 @@ private slots:
             << QStringList {"export", "LIST", "--where", "[나이] > 3"} << 2 << "나이";
         QTest::newRow("sort field the list does not have") << QStringList {
             "export", "LIST", "--sort", "나이"} << 2 << "이 컬렉션에서 항목을 찾을 수 없습니다. 나이";
-        QTest::newRow("Access output")
-            << QStringList {"export", "LIST", "-o", "OUT.mdb"} << 2 << "아직 지원하지 않습니다";
-        QTest::newRow("unknown output kind")
-            << QStringList {"export", "LIST", "-o", "OUT.pdf"} << 2 << "출력 파일은 .adb, .csv 또는 .txt";
+        QTest::newRow("table name the engine refuses") << QStringList {"export", "LIST", "-o", "OUT.mdb",
+            "--table-name", "주소.록"} << 2 << "'주소.록'은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("name of a table every Access file has") << QStringList {"export", "LIST", "-o",
+            "OUT.mdb", "--table-name", "MSysObjects"} << 2 << "'MSysObjects' 테이블이 이미 있습니다.";
+        QTest::newRow("empty table name") << QStringList {"export", "LIST", "-o", "OUT.mdb", "--table-name",
+            ""} << 2 << "''은(는) 올바른 이름이 아닙니다.";
+        QTest::newRow("table name without its value") << QStringList {"export", "LIST", "-o", "OUT.mdb",
+            "--table-name"} << 2 << "값이 없습니다: --table-name";
+        QTest::newRow("table name for a text file")
+            << QStringList {"export", "LIST", "--table-name", "명단"} << 2 << "--table-name 은 .mdb 출력에만";
+        QTest::newRow("unknown output kind") << QStringList {"export", "LIST", "-o", "OUT.pdf"} << 2
+                                             << "출력 파일은 .adb, .mdb, .csv 또는 .txt";
         QTest::newRow("no output") << QStringList {"export", "LIST"} << 2 << "-o 출력 파일을 적어 주세요.";
         QTest::newRow("output over the list")
             << QStringList {"export", "LIST", "-o", "LIST"} << 2 << "읽는 목록과 같은 파일";
@@ -229,11 +272,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(earlier);
         }
+        QStringList outputs; // the OUT. names: none of them may appear
         for (QString &a : args) {
             if (a == QLatin1String("LIST"))
                 a = m_list;
             else if (a.startsWith(QLatin1String("OUT.")))
-                a = next(a.mid(4));
+                outputs << (a = next(a.mid(4)));
         }
         if (args.size() >= 2 && !args.contains(QStringLiteral("-o"))
             && args.first() == QLatin1String("export") && !message.startsWith(QLatin1String("-o")))
@@ -244,6 +288,8 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(bytesOf(out), earlier);
         QCOMPARE(bytesOf(m_list), listBefore);
+        for (const QString &o : std::as_const(outputs))
+            QVERIFY2(!QFileInfo::exists(o), qPrintable(o));
         // Nothing half-written is left beside the outputs.
         const QStringList entries = QDir(m_dir.filePath(QStringLiteral("out")))
                                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -1,5 +1,5 @@
 // solbit-list COMMAND LIST [--table T] [--dbtype N] [--where "COND"] [--sort FIELD [--desc]] ...
-//   export ... -o OUT.adb|OUT.csv|OUT.txt     prints "records: N"
+//   export ... -o OUT.adb|OUT.mdb|OUT.csv|OUT.txt [--table-name NAME]    prints "records: N"
 //   zipfill ... --address FIELD --zip FIELD [--replace] [--not-found TEXT] [--no-keep]
 //               [--halfwidth]                 prints "found: F failed: M"
 //   fullwidth ... --zip FIELD                 prints "converted: N"
@@ -49,7 +49,9 @@ int usage(const QString &problem = QString())
         "사용법: solbit-list 명령 목록 [--table 테이블] [--dbtype N] [--where \"조건\"]\n"
         "                   [--sort 필드 [--desc]] ...\n"
         "명령:\n"
-        "  export 목록 ... -o 출력.adb|출력.csv|출력.txt   레코드를 새 파일로 내보냄 (records: N)\n"
+        "  export 목록 ... -o 출력.adb|출력.mdb|출력.csv|출력.txt [--table-name 테이블]\n"
+        "                 레코드를 새 파일로 내보냄 (records: N); --table-name 은 .mdb 의\n"
+        "                 테이블 이름 (없으면 DATA1)\n"
         "  zipfill 목록 ... --address 주소필드 --zip 우편번호필드 [--replace] [--not-found 글]\n"
         "                  [--no-keep] [--halfwidth]      주소로 우편번호를 채움 (found: F failed: M)\n"
         "  fullwidth 목록 ... --zip 우편번호필드          우편번호를 전각 문자로 바꿈 (converted: N)\n"
@@ -136,15 +138,21 @@ ListRecords openRecords(const Arguments &a)
 
 int runExport(const Arguments &a)
 {
-    if (!a.rest.isEmpty())
-        return usage(QStringLiteral("알 수 없는 인자입니다: ") + a.rest.constFirst());
+    std::optional<QString> table;
+    for (int i = 0; i < a.rest.size(); ++i) {
+        if (a.rest.at(i) != QLatin1String("--table-name"))
+            return usage(QStringLiteral("알 수 없는 인자입니다: ") + a.rest.at(i));
+        if (i + 1 >= a.rest.size())
+            return usage(QStringLiteral("값이 없습니다: --table-name"));
+        table = a.rest.at(++i);
+    }
     if (a.output.isEmpty())
         return usage(QStringLiteral("-o 출력 파일을 적어 주세요."));
     const int kind = ListExport::kindForPath(a.output);
-    if (kind == int(ListExport::Kind::Access))
-        return usage(QStringLiteral("Microsoft 엑세스(.mdb) 파일로 내보내기는 아직 지원하지 않습니다."));
     if (kind < 0)
-        return usage(QStringLiteral("출력 파일은 .adb, .csv 또는 .txt 이어야 합니다."));
+        return usage(QStringLiteral("출력 파일은 .adb, .mdb, .csv 또는 .txt 이어야 합니다."));
+    if (table && kind != int(ListExport::Kind::Access))
+        return usage(QStringLiteral("--table-name 은 .mdb 출력에만 씁니다."));
 
     const ListRecords records = openRecords(a);
     if (!records.records)
@@ -154,11 +162,16 @@ int runExport(const Arguments &a)
         printError(QStringLiteral("내보낼 파일이 읽는 목록과 같은 파일입니다: ") + a.output);
         return 2;
     }
-    const ListExport::Result result
-        = ListExport::exportRecords(*records.records, a.output, ListExport::Kind(kind));
+    const ListExport::Result result = ListExport::exportRecords(*records.records, a.output,
+        ListExport::Kind(kind), {}, table.value_or(ListExport::defaultAccessTable()));
     if (!result.ok()) {
         printError(result.error.description);
-        return 1;
+        // A table name the engine does not take is a wrong argument (the writer looks at
+        // it before the list's field names).
+        const bool badTable = table
+            && (result.error.description == DbError::make(DbErr::InvalidName, *table).description
+                || result.error.description == DbError::make(DbErr::TableExists, *table).description);
+        return badTable ? 2 : 1;
     }
     QTextStream(stdout) << "records: " << result.records << '\n';
     return 0;

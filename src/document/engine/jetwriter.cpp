@@ -1061,6 +1061,11 @@ bool JetWriter::createTable(const QString &name, const QList<FieldDef> &fields)
         return d->fail(DbErr::TableExists, name);
     if (!Engine::validName(name))
         return d->fail(DbErr::InvalidName, name);
+    // The catalogue's own tables are in every file; a second table of one of their names
+    // would sit behind the first, its rows out of every reader's reach.
+    for (const char *system : {"MSysObjects", "MSysACEs", "MSysQueries", "MSysRelationships"})
+        if (name.compare(QLatin1String(system), Qt::CaseInsensitive) == 0)
+            return d->fail(DbErr::TableExists, name);
     if (fields.isEmpty())
         return d->fail(DbErr::NoFields);
     if (fields.size() > kMaxFields)
