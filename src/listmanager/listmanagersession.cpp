@@ -187,9 +187,14 @@ void ListManagerSession::close()
 
 QString ListManagerSession::selectionField() const
 {
-    if (m_dbType == 0 && m_records && m_records->fieldIndex(QStringLiteral("인쇄선택")) >= 0)
+    return selectionFieldOf(m_dbType, m_records.get());
+}
+
+QString ListManagerSession::selectionFieldOf(int dbType, const Recordset *records)
+{
+    if (dbType == 0 && records && records->fieldIndex(QStringLiteral("인쇄선택")) >= 0)
         return QStringLiteral("인쇄선택");
-    if (m_dbType == 1 && m_records && m_records->fieldIndex(QStringLiteral("PRCNT")) >= 0)
+    if (dbType == 1 && records && records->fieldIndex(QStringLiteral("PRCNT")) >= 0)
         return QStringLiteral("PRCNT");
     return QString();
 }

@@ -47,6 +47,8 @@ public:
     // Print selection: the field bound to "인쇄 대상" (인쇄선택, PRCNT for Avery files),
     // empty for kinds without one; 인쇄매수 for own lists.
     QString selectionField() const;
+    // The same for any record set of a list of that kind.
+    static QString selectionFieldOf(int dbType, const Recordset *records);
     bool printSelectionAvailable() const { return !selectionField().isEmpty(); }
     QString printCountField() const;
 

@@ -1,4 +1,4 @@
-// solbit-list: the list manager's export for scripts. Own lists, a text file and a
+// solbit-list: the list manager's export and list printing for scripts. Own lists, a text file and a
 // dBASE file exported with a condition and an order, into own lists, Access files (with
 // the table's name; read back by our reader and mdbtools) and text files; the condition
 // goes through the
@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -258,6 +260,66 @@ private slots:
         QTest::newRow("unknown option")
             << QStringList {"export", "LIST", "--fields", "이름"} << 2 << "알 수 없는 인자입니다: --fields";
         QTest::newRow("no arguments") << QStringList() << 2 << "사용법: solbit-list";
+        QTest::newRow("print: page range from 0")
+            << QStringList {"print", "LIST", "--pages", "0-1", "-o", "OUT.pdf"} << 2 << "--pages 는 시작-끝";
+        QTest::newRow("print: page beyond the end")
+            << QStringList {"print", "LIST", "--pages", "5-6", "-o", "OUT.pdf"} << 2 << "쪽 지정이 잘못되어";
+        QTest::newRow("print: field the list does not have")
+            << QStringList {"print", "LIST", "--fields", "이름,나이", "-o", "OUT.pdf"} << 2
+            << "목록에 없는 필드입니다: 나이";
+        QTest::newRow("print: no target") << QStringList {"print", "LIST"} << 2 << "-o 출력.pdf 또는 --printer";
+        QTest::newRow("print: not a PDF")
+            << QStringList {"print", "LIST", "-o", "OUT.png"} << 2 << "출력 파일은 .pdf";
+        QTest::newRow("print: margins without room")
+            << QStringList {"print", "LIST", "--margins", "150,150,15,15", "-o", "OUT.pdf"} << 2 << "여백";
+        QTest::newRow("print: printer that is not installed")
+            << QStringList {"print", "LIST", "--printer", "없는 프린터"} << 1 << "없는 프린터";
+    }
+
+    // "리스트 인쇄" from the command line: the table's text as pdftotext reads it, in
+    // the order of the records chosen, with the footer.
+    void prints_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("names"); // the records printed, in order
+        QTest::addColumn<QString>("absent"); // a caption that must not be printed
+        QTest::newRow("all fields, input order")
+            << QStringList() << QStringList {"홍길동", "임꺽정", "전우치", "성춘향", "이몽룡", "심청"} << "인쇄선택";
+        QTest::newRow("condition, order and two fields, landscape")
+            << QStringList {"--where", "[주소] LIKE '부산*'", "--sort", "이름", "--desc", "--fields", "이름,우편번호",
+                   "--landscape", "--margins", "10,10,10,10"}
+            << QStringList {"전우치", "임꺽정"} << "부산광역시";
+    }
+    void prints()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, names);
+        QFETCH(QString, absent);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString out = next(QStringLiteral("pdf"));
+        const Run r = run(QStringList {QStringLiteral("print"), m_list} + options + QStringList {"-o", out});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("pages: 1 records: %1").arg(names.size()));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), out, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        qsizetype at = 0;
+        for (const QString &name : names) {
+            const qsizetype found = page.indexOf(name, at);
+            QVERIFY2(found > at, qPrintable(name + QStringLiteral(" in order in\n") + page));
+            at = found;
+        }
+        for (const char *other : {"홍길동", "성춘향", "이몽룡", "심청"})
+            if (!names.contains(QString::fromUtf8(other)))
+                QVERIFY2(!page.contains(QString::fromUtf8(other)), other);
+        QVERIFY2(!page.contains(absent), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("이름")));
+        // The footer: the list (its path shortened in the middle under a narrow table) and
+        // the page number at the table's right edge.
+        QVERIFY2(page.contains(QStringLiteral("주소록.adb | DATA1")), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("DATA1\\s+-\\s*1\\s*-"))), qPrintable(page));
     }
     void failures()
     {

@@ -3,6 +3,8 @@
 //   zipfill ... --address FIELD --zip FIELD [--replace] [--not-found TEXT] [--no-keep]
 //               [--halfwidth]                 prints "found: F failed: M"
 //   fullwidth ... --zip FIELD                 prints "converted: N"
+//   print ... [--fields F1,F2,...] [--landscape] [--margins T,B,L,R] [--pages A-B]
+//             [--selected] (-o OUT.pdf | --printer NAME)   prints "pages: P records: R"
 // The list manager's commands for scripts: the list is opened as the program opens it,
 // its records taken with the condition and order given, and the command runs the same
 // code as the window. Exit 0 on success; on failure the message on standard error and
@@ -12,16 +14,25 @@
 #include "listdata/listsource.h"
 #include "listmanager/listcommand.h"
 #include "listmanager/listexport.h"
+#include "listmanager/listmanagersession.h"
+#include "listmanager/listprint.h"
+#include "print/printerdevice.h"
+#include "print/printtexts.h"
+#include "print/printtarget.h"
 #include "postal/zipbatch.h"
 #include "postal/zipwiz.h"
 #include "shell/appfolder.h"
 #include "shell/message.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -55,6 +66,9 @@ int usage(const QString &problem = QString())
         "  zipfill 목록 ... --address 주소필드 --zip 우편번호필드 [--replace] [--not-found 글]\n"
         "                  [--no-keep] [--halfwidth]      주소로 우편번호를 채움 (found: F failed: M)\n"
         "  fullwidth 목록 ... --zip 우편번호필드          우편번호를 전각 문자로 바꿈 (converted: N)\n"
+        "  print 목록 ... [--fields 필드1,필드2,...] [--landscape] [--margins 위,아래,왼쪽,오른쪽]\n"
+        "               [--pages 시작-끝] [--selected] (-o 출력.pdf | --printer 프린터)\n"
+        "                 리스트 인쇄: 레코드를 표로 인쇄 (pages: P records: R)\n"
         "조건은 필터와 같은 꼴입니다: [성명] LIKE '김*' OR [우편번호] >= '500'"));
     return 2;
 }
@@ -279,6 +293,143 @@ int runFullWidth(const Arguments &a)
     return result.unsaved > 0 ? 1 : 0;
 }
 
+// The table of "리스트 인쇄" without a grid: the fields named (or every field but the
+// internal ones), each as wide as the grid would make it for the first records (between
+// six digits and 90 mm), in the grid's 9-point font and row height.
+ListPrintTable commandLineTable(Recordset &records, const QStringList &fields)
+{
+    ListPrintTable table;
+    table.font = QFont(QStringLiteral("굴림"), 9);
+    const QFontMetricsF metrics(table.font);
+    constexpr double twipsPerPixel = 15; // the grid's 96-dpi pixels
+    table.rowHeight = std::round((metrics.height() + 6) * twipsPerPixel);
+    const double narrowest = metrics.horizontalAdvance(QStringLiteral("000000")) + 8;
+    const double widest = 90 * 1440 / 25.4 / twipsPerPixel;
+    QList<double> widths;
+    for (const QString &field : fields)
+        widths << std::max(narrowest, metrics.horizontalAdvance(field) + 12);
+    const QByteArray start = records.bookmark();
+    int seen = 0;
+    for (bool more = records.moveFirst() && records.hasCurrent(); more && seen < 200;
+         more = records.moveNext() && records.hasCurrent(), ++seen) {
+        for (int i = 0; i < fields.size(); ++i) {
+            QString text = records.value(fields.at(i)).toString();
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            widths[i] = std::max(widths[i], metrics.horizontalAdvance(text.left(200)) + 12);
+        }
+    }
+    if (!start.isEmpty())
+        records.setBookmark(start);
+    records.moveFirst();
+    for (int i = 0; i < fields.size(); ++i)
+        table.columns << ListPrintColumn {fields.at(i), fields.at(i), std::min(widths.at(i), widest) * twipsPerPixel};
+    return table;
+}
+
+// "리스트 인쇄" of the list manager: the records as a ruled table, into a PDF or on a
+// printer, with the dialog's choices given as options.
+int runPrint(const Arguments &a)
+{
+    QHash<QString, QString> own;
+    QString problem;
+    if (!takeOwnOptions(a.rest, {QStringLiteral("--landscape"), QStringLiteral("--selected")},
+            {QStringLiteral("--fields"), QStringLiteral("--margins"), QStringLiteral("--pages"),
+                QStringLiteral("--printer")},
+            &own, &problem))
+        return usage(problem);
+    const QString printer = own.value(QStringLiteral("--printer"));
+    if (a.output.isEmpty() == printer.isEmpty())
+        return usage(QStringLiteral("-o 출력.pdf 또는 --printer 프린터 가운데 하나를 적어 주세요."));
+    if (!a.output.isEmpty() && !a.output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return usage(QStringLiteral("출력 파일은 .pdf 이어야 합니다."));
+
+    ListPrintOptions options;
+    options.landscape = own.contains(QStringLiteral("--landscape"));
+    if (own.contains(QStringLiteral("--margins"))) {
+        const QStringList parts = own.value(QStringLiteral("--margins")).split(QLatin1Char(','));
+        double values[4] = {};
+        bool ok = parts.size() == 4;
+        for (int i = 0; ok && i < 4; ++i)
+            values[i] = parts.at(i).trimmed().toDouble(&ok);
+        if (!ok)
+            return usage(QStringLiteral("--margins 는 위,아래,왼쪽,오른쪽 (mm) 네 수입니다."));
+        options.top = values[0];
+        options.bottom = values[1];
+        options.left = values[2];
+        options.right = values[3];
+    }
+    if (own.contains(QStringLiteral("--pages"))) {
+        const QStringList parts = own.value(QStringLiteral("--pages")).split(QLatin1Char('-'));
+        bool ok = parts.size() <= 2;
+        const qint64 from = ok ? parts.at(0).trimmed().toLongLong(&ok) : 0;
+        qint64 to = 0;
+        if (ok && parts.size() == 2 && !parts.at(1).trimmed().isEmpty())
+            to = parts.at(1).trimmed().toLongLong(&ok);
+        else if (ok && parts.size() == 1)
+            to = from;
+        if (!ok || from < 1 || (to != 0 && to < from))
+            return usage(QStringLiteral("--pages 는 시작-끝 쪽입니다 (예: 2-5, 3, 4-)."));
+        options.pageRange = true;
+        options.fromPage = from;
+        options.toPage = to;
+    }
+    options.selectedOnly = own.contains(QStringLiteral("--selected"));
+
+    const ListRecords records = openRecords(a);
+    if (!records.records)
+        return records.failure ? records.failure : 1;
+    Recordset &rs = *records.records;
+    const ListSource &list = ListSource::instance();
+    options.footer = list.DataDBPath + QStringLiteral(" | ") + list.DataTblName;
+    options.selectionField = ListManagerSession::selectionFieldOf(list.DBType, &rs);
+
+    QStringList fields;
+    if (own.contains(QStringLiteral("--fields"))) {
+        for (const QString &name : own.value(QStringLiteral("--fields")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const int index = rs.fieldIndex(name.trimmed());
+            if (index < 0) {
+                printError(QStringLiteral("목록에 없는 필드입니다: ") + name.trimmed());
+                return 2;
+            }
+            fields << rs.fieldNames().at(index);
+        }
+    } else {
+        for (const QString &name : rs.fieldNames())
+            if (!ListSource::isInternalField(name))
+                fields << name;
+    }
+    if (fields.isEmpty())
+        return usage(QStringLiteral("인쇄할 필드가 없습니다."));
+    const ListPrintTable table = commandLineTable(rs, fields);
+
+    ListPrintResult result;
+    if (!printer.isEmpty()) {
+        if (!selectPrinter(printer)) {
+            printError(PrintText::noPrinter() + QStringLiteral("\n(") + printer + QLatin1Char(')'));
+            return 1;
+        }
+        PrinterPrintTarget target(currentPrinter());
+        result = RunListPrint(rs, target, table, options);
+    } else {
+        PdfPrintTarget target(a.output);
+        result = RunListPrint(rs, target, table, options);
+    }
+    if (!result.ok()) {
+        printError(result.message);
+        return result.status == ListPrintResult::Status::BadRange
+                || result.status == ListPrintResult::Status::BadMargins
+            ? 2
+            : 1;
+    }
+    // The columns that did not fit were cut at the right margin, as the dialog warns.
+    ListPrintOptions layoutOptions = options;
+    const ListPrintLayout layout = layoutListPage(pdfListPrintDevice(options.landscape), table, layoutOptions);
+    if (layout.cut && printer.isEmpty())
+        printError(QStringLiteral("일부 필드가 오른쪽 여백을 넘어 잘렸습니다."));
+    QTextStream(stdout) << "pages: " << result.pages << " records: " << result.records << '\n';
+    return 0;
+}
+
 struct Command
 {
     const char *name;
@@ -290,6 +441,7 @@ const Command kCommands[] = {
     {"export", runExport},
     {"zipfill", runZipFill},
     {"fullwidth", runFullWidth},
+    {"print", runPrint},
 };
 
 } // namespace
