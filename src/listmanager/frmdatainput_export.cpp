@@ -97,35 +97,13 @@ QString askExportFile(QWidget *parent, ListExport::Kind *kind)
     }
 }
 
-// The message for an error that ended the export, by the engine's number; empty for
-// one that ends silently.
+// The message for an error that ended the export, by the engine's number: the table of
+// the list's open (its title and texts); a cancelled dialog ends the export silently.
 Message exportErrorMessage(const DbError &error)
 {
-    Message m;
-    m.title = ListSource::openErrorTitle();
-    m.icon = MessageIcon::Critical;
-    const QString stop = kCrLf + kCrLf + QStringLiteral("가져오기를 중단합니다.");
-    switch (error.number) {
-    case 32755: // the dialog was cancelled
+    if (error.number == 32755)
         return Message();
-    case DbErr::FileNotFound:
-        m.text = QStringLiteral("지정된 파일을 찾을 수 없습니다.") + stop;
-        break;
-    case DbErr::CannotOpenFile:
-        m.text = QStringLiteral("지정된 파일을 읽을 수가 없습니다.") + kCrLf + kCrLf
-            + QStringLiteral("다른 프로그램에서 사용중인지 확인해 보시기 바랍니다.");
-        break;
-    case DbErr::ExternalFormat:
-    case DbErr::UnrecognizedFormat:
-        m.text = QStringLiteral("지정된 파일 형식이 잘못되었습니다.")
-            + QStringLiteral("다른 파일 형식을 선택해서 시도해 주시기 바랍니다.") + stop;
-        break;
-    default:
-        m.text = QStringLiteral("알 수 없는 에러입니다.") + kCrLf + kCrLf + QString::number(error.number)
-            + QStringLiteral(" : ") + error.description;
-        break;
-    }
-    return m;
+    return ListSource::openErrorMessage(error);
 }
 
 } // namespace
