@@ -612,18 +612,25 @@ void InputFormEditor::insertText()
     MarkDesignChanged();
 }
 
-void InputFormEditor::insertPicture()
+// A picture file the user chooses, read; a file that is not a picture is said under
+// title. Null when cancelled or unreadable.
+LabelPicture InputFormEditor::askPicture(const QString &title)
 {
     const QString path = askPictureFile();
     if (path.isEmpty())
-        return;
+        return LabelPicture();
     QString problem;
     const LabelPicture picture = LabelPicture::fromFile(path, &problem);
-    if (picture.isNull()) {
-        showMessage(MessageIcon::Critical, QStringLiteral("그림 삽입"),
-            problem.isEmpty() ? LabelPicture::badPictureText() : problem);
+    if (picture.isNull())
+        showMessage(MessageIcon::Critical, title, problem.isEmpty() ? LabelPicture::badPictureText() : problem);
+    return picture;
+}
+
+void InputFormEditor::insertPicture()
+{
+    const LabelPicture picture = askPicture(QStringLiteral("그림 삽입"));
+    if (picture.isNull())
         return;
-    }
     InputFormItem item;
     item.Type = InputItemKind::Picture;
     item.Pic = picture;
@@ -636,16 +643,9 @@ void InputFormEditor::insertPicture()
 
 void InputFormEditor::insertBackground()
 {
-    const QString path = askPictureFile();
-    if (path.isEmpty())
+    const LabelPicture picture = askPicture(QStringLiteral("배경 삽입"));
+    if (picture.isNull())
         return;
-    QString problem;
-    const LabelPicture picture = LabelPicture::fromFile(path, &problem);
-    if (picture.isNull()) {
-        showMessage(MessageIcon::Critical, QStringLiteral("배경 삽입"),
-            problem.isEmpty() ? LabelPicture::badPictureText() : problem);
-        return;
-    }
     picDesignPan->setBackground(picture);
     MarkDesignChanged();
 }

@@ -108,6 +108,7 @@ private:
     InputFormItem newLabel(qint16 kind, const QString &text) const;
     QString askText(const QString &prompt, const QString &title, const QString &text, bool *ok) const;
     QString askPictureFile() const;
+    LabelPicture askPicture(const QString &title);
     double panelHeight() const;
     void showBoundValues();
     void memoEdited(QPlainTextEdit *box);
