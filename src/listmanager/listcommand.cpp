@@ -7,6 +7,7 @@
 #include "listdata/listsource.h"
 
 #include <QFileInfo>
+#include <QTextStream>
 
 void CommandLineListUi::wlGetSepText(int *vDelimit, QString *vSepChr, bool *vHeader)
 {
@@ -78,4 +79,13 @@ ListRecords openListRecords(const ListRequest &request, CommandLineListUi *ui)
     if (!result.records->isEOF())
         result.records->moveFirst();
     return result;
+}
+
+void printCommandLineError(const QString &text)
+{
+    static QTextStream err(stderr);
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    err << t << '\n';
+    err.flush();
 }

@@ -30,6 +30,10 @@ public:
     void closeSplash() override { }
 };
 
+// A message of a command-line tool on standard error, one line per line of the text
+// (the program's CR LF line breaks become plain ones).
+void printCommandLineError(const QString &text);
+
 // The list kind of a file named on the command line: what the program's own open finds
 // when the file-type entry does not fit, an own list when nothing tells.
 int listKindForPath(const QString &path);

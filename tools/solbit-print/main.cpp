@@ -42,18 +42,9 @@
 
 namespace {
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
-
 void printError(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    err() << t << '\n';
-    err().flush();
+    printCommandLineError(text);
 }
 
 int usage(const QString &problem = QString())
