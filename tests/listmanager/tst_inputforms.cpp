@@ -748,6 +748,8 @@ private slots:
         QFETCH(QString, mode);
         const QString copy = path(QFileInfo(fixture).fileName());
         QFile::remove(copy);
+        if (!QFileInfo::exists(kFixtures))
+            QSKIP("the shared list fixtures are not present on this machine");
         QVERIFY(QFile::copy(kFixtures + QLatin1Char('/') + fixture, copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(ListSource::instance().wlOpenDataSource(copy, dbType));

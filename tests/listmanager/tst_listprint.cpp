@@ -605,6 +605,8 @@ private slots:
     {
         const QString copy = path(QStringLiteral("addresses.html"));
         QFile::remove(copy);
+        if (!QFileInfo::exists(kFixtures))
+            QSKIP("the shared list fixtures are not present on this machine");
         QVERIFY(QFile::copy(kFixtures + QStringLiteral("/html/ours_korean_addresses.html"), copy));
         QVERIFY(ListSource::instance().wlOpenDataSource(copy, 16));
         frmDataInput *w = showGrid();
