@@ -6,14 +6,14 @@ set -e
 PACKAGES="
 build-essential cmake ninja-build ccache pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libqt6sql6-odbc qt6-translations-l10n
-libsqlite3-dev libfontconfig-dev libfreetype-dev
+libsqlite3-dev libfontconfig-dev libfreetype-dev zlib1g-dev
 mdbtools-dev mdbtools libshp-dev pxlib-dev libcsv-dev libxml2-dev
 libzint-dev libwmf-dev libemf2svg-dev libsane-dev
 unixodbc unixodbc-dev libsqliteodbc
 fonts-nanum
 xvfb xauth imagemagick xdotool xdg-utils optipng
 clang libclang-rt-14-dev
-cups printer-driver-cups-pdf zbar-tools poppler-utils sane-utils libsane1 strace
+cups printer-driver-cups-pdf zbar-tools poppler-utils qpdf sane-utils libsane1 strace
 desktop-file-utils appstream shared-mime-info dpkg-dev librsvg2-bin
 "
 

@@ -3,20 +3,23 @@
 #include "document/engine/recordset.h"
 #include "document/labelsheet.h"
 #include "listmanager/recordtablemodel.h"
+#include "print/pdfpagewriter.h"
 #include "print/printtarget.h"
 #include "print/printtexts.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
-#include <QPaintDevice>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -34,26 +37,117 @@ QString oneLine(QString text)
     return text;
 }
 
-// Draws the pages of one run. Coordinates are twips of the drawing area; the painter
-// gets device pixels.
+// What the pages are drawn on: a painter (a printer, a picture), or the PDF target's
+// own page writer, which writes a long list several times faster than a painter on
+// QPdfWriter. Coordinates are device pixels.
+class TableSurface
+{
+public:
+    virtual ~TableSurface() = default;
+    virtual void fillRect(const QRectF &rect, const QColor &color) = 0;
+    // The dotted rule: a hair of that width, dots and gaps in device pixels.
+    virtual void dottedLine(const QPointF &from, const QPointF &to) = 0;
+    virtual void glyphs(const QPointF &origin, const QGlyphRun &run, const QString &text) = 0;
+    virtual void text(const QPointF &origin, const QString &text) = 0;
+    virtual void beginClip(const QRectF &rect) = 0;
+    virtual void endClip() = 0;
+};
+
+class PainterSurface : public TableSurface
+{
+public:
+    PainterSurface(QPainter &painter, const QFont &font, double hair, double dot, double gap) : m_p(painter)
+    {
+        m_p.setFont(font);
+        m_p.setBackgroundMode(Qt::TransparentMode);
+        m_p.setRenderHint(QPainter::Antialiasing, false);
+        // Qt counts dashes in pen widths.
+        m_pen = QPen(Qt::black, hair, Qt::CustomDashLine, Qt::FlatCap);
+        m_pen.setDashPattern({dot / hair, gap / hair});
+    }
+    void fillRect(const QRectF &rect, const QColor &color) override { m_p.fillRect(rect, color); }
+    void dottedLine(const QPointF &from, const QPointF &to) override
+    {
+        m_p.setPen(m_pen);
+        m_p.drawLine(from, to);
+    }
+    void glyphs(const QPointF &origin, const QGlyphRun &run, const QString &) override
+    {
+        m_p.setPen(Qt::black);
+        m_p.drawGlyphRun(origin, run);
+    }
+    void text(const QPointF &origin, const QString &text) override
+    {
+        m_p.setPen(Qt::black);
+        m_p.drawText(origin, text);
+    }
+    void beginClip(const QRectF &rect) override
+    {
+        m_p.save();
+        m_p.setClipRect(rect);
+    }
+    void endClip() override { m_p.restore(); }
+
+private:
+    QPainter &m_p;
+    QPen m_pen;
+};
+
+class PdfSurface : public TableSurface
+{
+public:
+    PdfSurface(PdfPageWriter &pdf, const QFont &font, double hair, double dot, double gap)
+        : m_pdf(pdf), m_font(font), m_hair(hair), m_dashes {dot, gap}
+    {
+    }
+    void fillRect(const QRectF &rect, const QColor &color) override { m_pdf.fillRect(rect, color); }
+    void dottedLine(const QPointF &from, const QPointF &to) override
+    {
+        m_pdf.strokeLine(from, to, m_hair, Qt::black, m_dashes);
+    }
+    void glyphs(const QPointF &origin, const QGlyphRun &run, const QString &text) override
+    {
+        m_pdf.drawGlyphRun(origin, run, text, Qt::black);
+    }
+    void text(const QPointF &origin, const QString &text) override
+    {
+        m_pdf.drawText(origin, text, m_font, Qt::black);
+    }
+    void beginClip(const QRectF &rect) override { m_pdf.pushClip(rect); }
+    void endClip() override { m_pdf.popClip(); }
+
+private:
+    PdfPageWriter &m_pdf;
+    QFont m_font;
+    double m_hair;
+    QList<double> m_dashes;
+};
+
+// The dotted rules: a hair of 0.1 mm (never thinner than a printer pixel), dots of
+// 0.3 mm and gaps of 0.6 mm, so they read as dots on paper at any resolution instead of
+// merging into a grey line. In device pixels: hair, dot, gap.
+struct RuleSizes
+{
+    double hair, dot, gap;
+};
+
+RuleSizes ruleSizes(const ListPrintLayout &layout)
+{
+    const double tenth = 0.1 * layout.twipsPerMmX / layout.pixelTwipsX; // 0.1 mm
+    return {std::max(1.0, tenth), 3 * tenth, 6 * tenth};
+}
+
+// Draws the pages of one run. Coordinates are twips of the drawing area; the surface
+// gets device pixels. The font is resolved for the device (QFont(font, device)).
 class TablePainter
 {
 public:
-    TablePainter(QPainter &painter, const ListPrintLayout &layout, const QFont &font)
-        : m_p(painter), m_layout(layout), m_font(font, painter.device()), m_metrics(m_font, painter.device())
+    TablePainter(
+        TableSurface &surface, const ListPrintLayout &layout, const QFont &font, const QPaintDevice *device)
+        : m_p(surface), m_layout(layout), m_metrics(font, device)
     {
-        m_p.setFont(m_font);
-        m_p.setBackgroundMode(Qt::TransparentMode);
-        m_p.setRenderHint(QPainter::Antialiasing, false);
-        // The lines are dotted: a hair of 0.1 mm (never thinner than a printer pixel),
-        // dots of 0.3 mm and gaps of 0.6 mm, so they read as dots on paper at any
-        // resolution instead of merging into a grey line.
-        const double hair = std::max(1.0, 0.1 * layout.twipsPerMmX / layout.pixelTwipsX);
-        const double unit = 0.1 * layout.twipsPerMmX / layout.pixelTwipsX / hair;
-        m_pen = QPen(Qt::black, hair, Qt::CustomDashLine, Qt::FlatCap);
-        m_pen.setDashPattern({3 * unit, 6 * unit});
         m_ascent = m_metrics.ascent();
-        m_raw = QRawFont::fromFont(m_font);
+        m_raw = QRawFont::fromFont(font);
         m_run.setRawFont(m_raw);
     }
 
@@ -63,7 +157,6 @@ public:
         const double y = m_layout.top;
         for (const ListPrintPlacedColumn &c : m_layout.columns)
             m_p.fillRect(cell(c, y), QColor(220, 220, 220));
-        m_p.setPen(Qt::black);
         for (const ListPrintPlacedColumn &c : m_layout.columns)
             text(c, y, c.caption);
         rule(y);
@@ -72,7 +165,6 @@ public:
     void line(int index, const QStringList &values)
     {
         const double y = m_layout.top + index * m_layout.rowHeight;
-        m_p.setPen(Qt::black);
         for (int i = 0; i < m_layout.columns.size(); ++i)
             text(m_layout.columns.at(i), y, values.at(i));
         rule(y);
@@ -85,18 +177,16 @@ public:
         const double top = y(m_layout.top);
         const double bottomTwips = m_layout.top + lines * m_layout.rowHeight;
         const double bottom = y(bottomTwips);
-        m_p.setPen(m_pen);
         for (const ListPrintPlacedColumn &c : m_layout.columns)
-            m_p.drawLine(QPointF(x(c.left), top), QPointF(x(c.left), bottom));
+            m_p.dottedLine(QPointF(x(c.left), top), QPointF(x(c.left), bottom));
         const double right = x(m_layout.tableRight());
-        m_p.drawLine(QPointF(right, top), QPointF(right, bottom));
-        m_p.drawLine(QPointF(x(m_layout.left), bottom), QPointF(right, bottom));
+        m_p.dottedLine(QPointF(right, top), QPointF(right, bottom));
+        m_p.dottedLine(QPointF(x(m_layout.left), bottom), QPointF(right, bottom));
 
         // 5 printer pixels below the table. The page number stands at the table's right
         // edge; below a narrow table it moves right, up to the right margin, so as not
         // to cover the list's name, which is shortened in its middle if still too long.
         const double baseline = bottom + 5 + m_ascent;
-        m_p.setPen(Qt::black);
         const QString number = ListPrintText::pageFooter(pageNumber);
         const double numberWidth = m_metrics.horizontalAdvance(number);
         const double gap = x(3 * m_layout.twipsPerMmX);
@@ -110,9 +200,9 @@ public:
             const double room = numberRight - numberWidth - gap - start;
             if (nameWidth > room)
                 name = m_metrics.elidedText(name, Qt::ElideMiddle, std::max(room, 0.0));
-            m_p.drawText(QPointF(start, baseline), name);
+            draw(QPointF(start, baseline), name);
         }
-        m_p.drawText(QPointF(numberRight - numberWidth, baseline), number);
+        draw(QPointF(numberRight - numberWidth, baseline), number);
     }
 
 private:
@@ -121,14 +211,27 @@ private:
 
     QRectF cell(const ListPrintPlacedColumn &c, double top) const
     {
-        return QRectF(x(c.left), y(top), c.width / m_layout.pixelTwipsX, m_layout.rowHeight / m_layout.pixelTwipsY);
+        return QRectF(
+            x(c.left), y(top), c.width / m_layout.pixelTwipsX, m_layout.rowHeight / m_layout.pixelTwipsY);
     }
 
     // A dotted line along the top of a line, across the table.
     void rule(double top)
     {
-        m_p.setPen(m_pen);
-        m_p.drawLine(QPointF(x(m_layout.left), y(top)), QPointF(x(m_layout.tableRight()), y(top)));
+        m_p.dottedLine(QPointF(x(m_layout.left), y(top)), QPointF(x(m_layout.tableRight()), y(top)));
+    }
+
+    // Most texts are letters, digits and Hangul syllables of the font itself: their
+    // glyphs are looked up once and drawn as they are, without shaping the text again
+    // for every record. Anything else is drawn as text. Returns the width drawn.
+    double draw(const QPointF &at, const QString &value)
+    {
+        if (glyphs(value)) {
+            m_p.glyphs(at, m_run, value);
+            return m_run.positions().constLast().x() + m_lastAdvance;
+        }
+        m_p.text(at, value);
+        return m_metrics.horizontalAdvance(value);
     }
 
     // Text one printer pixel right of and below the cell's corner; what does not fit
@@ -139,29 +242,26 @@ private:
             return;
         const QPointF at(x(c.left) + 1, y(top) + 1 + m_ascent);
         const double room = c.width / m_layout.pixelTwipsX - 1;
-        // Most cells are letters, digits and Hangul syllables of the font itself: their
-        // glyphs are looked up once and drawn as they are, without shaping the text
-        // again for every record. Anything else is drawn as text.
         const bool simple = glyphs(value);
-        const double width = simple ? m_run.positions().constLast().x() + m_lastAdvance
-                                    : m_metrics.horizontalAdvance(value);
+        const double width
+            = simple ? m_run.positions().constLast().x() + m_lastAdvance : m_metrics.horizontalAdvance(value);
         const bool clip = width > room;
-        if (clip) {
-            m_p.save();
-            m_p.setClipRect(cell(c, top));
-        }
-        if (simple)
-            m_p.drawGlyphRun(at, m_run);
-        else
-            m_p.drawText(at, value);
         if (clip)
-            m_p.restore();
+            m_p.beginClip(cell(c, top));
+        if (simple)
+            m_p.glyphs(at, m_run, value);
+        else
+            m_p.text(at, value);
+        if (clip)
+            m_p.endClip();
     }
 
     // The glyphs of the text in m_run; false when a character needs more than its own
     // glyph of the font (another font, a pair of surrogates, a combining mark).
     bool glyphs(const QString &text)
     {
+        if (text.isEmpty())
+            return false;
         m_indexes.resize(text.size());
         m_positions.resize(text.size());
         double x = 0;
@@ -198,11 +298,9 @@ private:
         double advance = 0;
     };
 
-    QPainter &m_p;
+    TableSurface &m_p;
     const ListPrintLayout &m_layout;
-    QFont m_font;
     QFontMetricsF m_metrics;
-    QPen m_pen;
     double m_ascent = 0;
     QRawFont m_raw;
     QGlyphRun m_run;
@@ -254,7 +352,8 @@ ListPrintDevice pdfListPrintDevice(bool landscape, int resolution)
     ListPrintDevice d;
     d.dpiX = d.dpiY = resolution;
     // The page as the PDF target lays it out, in the pixels its paint device reports.
-    const QPageLayout page(QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+    const QPageLayout page(
+        QPageSize(QSizeF(210, 297), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
         landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     const QRect pixels = page.paintRectPixels(resolution);
     d.width = pixels.width();
@@ -365,11 +464,27 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
     target.setOrientation(options.landscape);
     LabelSheet paper; // no sheet size: A4 for a file, the printer's own paper otherwise
     paper.방향 = options.landscape;
-    if (!target.begin(PrintText::documentName(), paper) || !target.painter())
+    // A PDF file is written by its own page writer, when the table's font is one it
+    // writes as text (TrueType); anything else through a painter. The page writer's
+    // device: a picture of its resolution stands in for the fonts.
+    auto *pdf = dynamic_cast<PdfPrintTarget *>(&target);
+    QImage pdfDevice;
+    if (pdf) {
+        pdfDevice = QImage(1, 1, QImage::Format_Mono);
+        const int perMetre = qRound(pdf->resolution() / 0.0254);
+        pdfDevice.setDotsPerMeterX(perMetre);
+        pdfDevice.setDotsPerMeterY(perMetre);
+        if (!PdfPageWriter::embeds(QRawFont::fromFont(QFont(table.font, &pdfDevice))))
+            pdf = nullptr;
+    }
+    const bool begun = pdf ? pdf->beginPages(PrintText::documentName(), paper)
+                           : target.begin(PrintText::documentName(), paper) && target.painter();
+    if (!begun)
         return stopped(Status::Failed, PrintText::outputFailed(target.errorString()));
-    QPainter &painter = *target.painter();
-    const ListPrintLayout layout
-        = layoutListPage(listPrintDeviceOf(*painter.device(), target.usesCalibration()), table, options);
+    const ListPrintLayout layout = pdf
+        ? layoutListPage(pdfListPrintDevice(options.landscape, pdf->resolution()), table, options)
+        : layoutListPage(
+            listPrintDeviceOf(*target.painter()->device(), target.usesCalibration()), table, options);
     auto fail = [&target, &settle](Status status, const QString &message) {
         target.abort();
         settle();
@@ -405,7 +520,16 @@ ListPrintResult RunListPrint(Recordset &rs, PrintTarget &target, const ListPrint
     for (const ListPrintPlacedColumn &c : layout.columns)
         fields.push_back(rs.fieldIndex(c.field));
 
-    TablePainter drawer(painter, layout, table.font);
+    const QPaintDevice *device
+        = pdf ? static_cast<const QPaintDevice *>(&pdfDevice) : target.painter()->device();
+    const QFont font(table.font, device);
+    const RuleSizes rules = ruleSizes(layout);
+    std::unique_ptr<TableSurface> surface;
+    if (pdf)
+        surface = std::make_unique<PdfSurface>(*pdf->pageWriter(), font, rules.hair, rules.dot, rules.gap);
+    else
+        surface = std::make_unique<PainterSurface>(*target.painter(), font, rules.hair, rules.dot, rules.gap);
+    TablePainter drawer(*surface, layout, font, device);
     ListPrintResult result;
     int line = 0; // lines used on the current page, the header included
     int pageNumber = firstPage - 1;
@@ -462,7 +586,8 @@ QString caption()
 
 QString badMargins()
 {
-    return QStringLiteral("여백 지정이 바르게 되지 않았습니다.") + CrLf + QStringLiteral("인쇄할 수 없습니다.");
+    return QStringLiteral("여백 지정이 바르게 되지 않았습니다.") + CrLf
+        + QStringLiteral("인쇄할 수 없습니다.");
 }
 
 QString columnsCut()
@@ -474,7 +599,8 @@ QString columnsCut()
 
 QString pageNotPositive()
 {
-    return QStringLiteral("인쇄할 쪽 지정이 잘못되어 있습니다.") + CrLf + QStringLiteral("인쇄를 중단합니다.");
+    return QStringLiteral("인쇄할 쪽 지정이 잘못되어 있습니다.") + CrLf
+        + QStringLiteral("인쇄를 중단합니다.");
 }
 
 QString pageBeyondEnd()

@@ -2,6 +2,7 @@
 
 #include "common/wholefile.h"
 #include "document/labelsheet.h"
+#include "print/pdfpagewriter.h"
 #include "print/pdfunicodefilter.h"
 #include "print/printtexts.h"
 
@@ -69,7 +70,7 @@ bool PdfPrintTarget::SetPrinterOrientation(int orientation, int *errorCode)
     return true;
 }
 
-bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
+bool PdfPrintTarget::openFile()
 {
     abort();
     m_pages = 0;
@@ -80,18 +81,32 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
         m_file.reset();
         return false;
     }
+    return true;
+}
+
+// The page upright (its sizes exchanged for a landscape sheet) and whether it lies.
+QSizeF PdfPrintTarget::pageSize(const LabelSheet &sheet, bool *wide) const
+{
+    QSizeF size = sheetPageSizeMm(sheet);
+    *wide = size.width() > size.height();
+    if (*wide)
+        size.transpose();
+    return size;
+}
+
+bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
+{
+    if (!openFile())
+        return false;
     m_filter = std::make_unique<PdfUnicodeFilter>(m_file.get());
     m_filter->open();
     m_writer = std::make_unique<QPdfWriter>(m_filter.get());
     m_writer->setTitle(documentName);
     m_writer->setCreator(documentName);
     m_writer->setResolution(m_resolution);
-    // The page as the sheet lies (its sizes are already exchanged for a landscape
-    // sheet); the size is given upright and turned by the orientation.
-    QSizeF size = sheetPageSizeMm(sheet);
-    const bool wide = size.width() > size.height();
-    if (wide)
-        size.transpose();
+    // The page as the sheet lies, given upright and turned by the orientation.
+    bool wide = false;
+    const QSizeF size = pageSize(sheet, &wide);
     const QPageLayout layout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
         wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
     m_writer->setPageLayout(layout);
@@ -107,16 +122,33 @@ bool PdfPrintTarget::begin(const QString &documentName, const LabelSheet &sheet)
     return true;
 }
 
+bool PdfPrintTarget::beginPages(const QString &documentName, const LabelSheet &sheet)
+{
+    if (!openFile())
+        return false;
+    m_pageWriter
+        = std::make_unique<PdfPageWriter>(m_file.get(), sheetPageSizeMm(sheet), m_resolution, documentName);
+    m_pageWriter->beginPage();
+    m_pages = 1;
+    return true;
+}
+
 bool PdfPrintTarget::newPage()
 {
-    if (!m_writer || !m_painter.isActive())
+    if (!m_pageWriter && (!m_writer || !m_painter.isActive()))
         return false;
     // A full disk stops a long job at the next page instead of at its end.
     if (m_file && m_file->failed()) {
         m_error = m_file->errorString();
         return false;
     }
-    if (!m_writer->newPage()) {
+    if (m_pageWriter) {
+        if (!m_pageWriter->beginPage()) {
+            m_error = m_file && m_file->failed() ? m_file->errorString()
+                                                 : QStringLiteral("PDF 쪽을 만들 수 없습니다.");
+            return false;
+        }
+    } else if (!m_writer->newPage()) {
         m_error = QStringLiteral("PDF 쪽을 만들 수 없습니다.");
         return false;
     }
@@ -132,6 +164,16 @@ bool PdfPrintTarget::end()
         m_painter.end();
     m_writer.reset();
     m_filter.reset(); // passes on what it held
+    if (m_pageWriter && !m_pageWriter->finish()) {
+        m_error = m_file->failed()
+            ? m_file->errorString()
+            : QStringLiteral("PDF 파일을 쓸 수 없습니다: ") + QFileInfo(m_path).absoluteFilePath();
+        m_pageWriter.reset();
+        m_file->cancel();
+        m_file.reset();
+        return false;
+    }
+    m_pageWriter.reset();
     const bool ok = m_file->commit();
     if (!ok)
         m_error = m_file->errorString();
@@ -143,6 +185,7 @@ void PdfPrintTarget::abort()
 {
     if (m_painter.isActive())
         m_painter.end();
+    m_pageWriter.reset();
     m_writer.reset();
     m_filter.reset();
     if (m_file) {

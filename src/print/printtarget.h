@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class PdfPageWriter;
 class PdfUnicodeFilter;
 class QPdfWriter;
 class WholeFile;
@@ -93,13 +94,25 @@ public:
     QString errorString() const override { return m_error; }
     int pagesStarted() const { return m_pages; }
 
+    // Starts the document without a painter: the caller draws through pageWriter(), in
+    // device pixels at this target's resolution; newPage(), end() and abort() work as
+    // with a painter. For output of plain text and rules (list printing), which this
+    // writes several times faster than a painter on QPdfWriter.
+    bool beginPages(const QString &documentName, const LabelSheet &sheet);
+    PdfPageWriter *pageWriter() { return m_pageWriter.get(); }
+    int resolution() const { return m_resolution; }
+
 private:
+    bool openFile();
+    QSizeF pageSize(const LabelSheet &sheet, bool *wide) const;
+
     QString m_path;
     int m_resolution;
     bool m_landscape = false;
     std::unique_ptr<WholeFile> m_file;
     std::unique_ptr<PdfUnicodeFilter> m_filter;
     std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<PdfPageWriter> m_pageWriter;
     QPainter m_painter;
     QString m_error;
     int m_pages = 0;

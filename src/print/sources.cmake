@@ -8,6 +8,7 @@ target_sources(solbit_core PRIVATE
     ${SOLBIT_SRC_DIR}/printoptions.h ${SOLBIT_SRC_DIR}/printoptions.cpp
     ${SOLBIT_SRC_DIR}/printtarget.h ${SOLBIT_SRC_DIR}/printtarget.cpp
     ${SOLBIT_SRC_DIR}/pdfunicodefilter.h ${SOLBIT_SRC_DIR}/pdfunicodefilter.cpp
+    ${SOLBIT_SRC_DIR}/pdfpagewriter.h ${SOLBIT_SRC_DIR}/pdfpagewriter.cpp
     ${SOLBIT_SRC_DIR}/printjob.h ${SOLBIT_SRC_DIR}/printjob.cpp
     ${SOLBIT_SRC_DIR}/margintest.h ${SOLBIT_SRC_DIR}/margintest.cpp)
 

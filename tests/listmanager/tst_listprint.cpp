@@ -65,7 +65,8 @@ bool makeList(const QString &path, int count, const QList<int> &selected = {})
     for (int r = 1; r <= count; ++r)
         if (!rs->addNew() || !rs->setValue(QStringLiteral("이름"), nameOf(r))
             || !rs->setValue(QStringLiteral("주소"), QStringLiteral("서울 %1번지").arg(r))
-            || !rs->setValue(QStringLiteral("인쇄선택"), selected.isEmpty() || selected.contains(r)) || !rs->update())
+            || !rs->setValue(QStringLiteral("인쇄선택"), selected.isEmpty() || selected.contains(r))
+            || !rs->update())
             return false;
     rs.reset();
     return db->commitTrans();
@@ -77,7 +78,8 @@ ListPrintTable testTable(double firstWidthMm = 40, double secondWidthMm = 60)
 {
     ListPrintTable t;
     t.columns << ListPrintColumn {QStringLiteral("이름"), QStringLiteral("성명"), firstWidthMm * TwipsPerMm}
-              << ListPrintColumn {QStringLiteral("주소"), QStringLiteral("주소록"), secondWidthMm * TwipsPerMm};
+              << ListPrintColumn {
+                     QStringLiteral("주소"), QStringLiteral("주소록"), secondWidthMm * TwipsPerMm};
     t.rowHeight = 363;
     t.font = QFont(QStringLiteral("NanumGothic"), 9);
     return t;
@@ -317,7 +319,8 @@ private slots:
         QCOMPARE(footerName(words, 2, &left), list + QStringLiteral("|DATA1"));
         QVERIFY(qAbs(left - 15) < 1);
         // The values of the second column beside their names.
-        QVERIFY(std::any_of(words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("57번지"); }));
+        QVERIFY(std::any_of(
+            words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("57번지"); }));
     }
 
     // A page range prints exactly those pages, each page with the records it has in the
@@ -332,7 +335,8 @@ private slots:
         QTest::newRow("2-3") << 2 << 3 << QList<QStringList> {names(40, 78), names(79, 100)} << QString();
         QTest::newRow("1-1") << 1 << 1 << QList<QStringList> {names(1, 39)} << QString();
         QTest::newRow("3 to the end") << 3 << 0 << QList<QStringList> {names(79, 100)} << QString();
-        QTest::newRow("2-9 ends at 3") << 2 << 9 << QList<QStringList> {names(40, 78), names(79, 100)} << QString();
+        QTest::newRow("2-9 ends at 3")
+            << 2 << 9 << QList<QStringList> {names(40, 78), names(79, 100)} << QString();
         QTest::newRow("0") << 0 << 2 << QList<QStringList>() << ListPrintText::pageNotPositive();
         QTest::newRow("4 of 3") << 4 << 4 << QList<QStringList>() << ListPrintText::pageBeyondEnd();
         QTest::newRow("3-2") << 3 << 2 << QList<QStringList>() << ListPrintText::pageNotPositive();
@@ -397,7 +401,8 @@ private slots:
         const QString none = path(QStringLiteral("no field.pdf"));
         {
             PdfPrintTarget target(none);
-            QCOMPARE(RunListPrint(*rs, target, testTable(), o).status, ListPrintResult::Status::NoSelectionField);
+            QCOMPARE(
+                RunListPrint(*rs, target, testTable(), o).status, ListPrintResult::Status::NoSelectionField);
         }
         QVERIFY(!QFile::exists(none));
         QVERIFY(db->execute(QStringLiteral("UPDATE [DATA1] SET 인쇄선택 = FALSE")));
@@ -424,7 +429,8 @@ private slots:
         ListPrintOptions o;
         const ListPrintTable wide = [] {
             ListPrintTable t = testTable(100, 100);
-            t.columns << ListPrintColumn {QStringLiteral("일련번호"), QStringLiteral("번호"), 100 * TwipsPerMm};
+            t.columns << ListPrintColumn {
+                QStringLiteral("일련번호"), QStringLiteral("번호"), 100 * TwipsPerMm};
             return t;
         }();
         const ListPrintLayout l = layoutListPage(pdfListPrintDevice(false), wide, o, PrintMargins {});
@@ -443,7 +449,8 @@ private slots:
         double right = 0;
         QCOMPARE(footerNumber(words, 1, &right), QStringLiteral("- 1 -"));
         QVERIFY2(qAbs(right - 195) < 0.5, qPrintable(QString::number(right)));
-        QVERIFY(std::none_of(words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("번호"); }));
+        QVERIFY(std::none_of(
+            words.begin(), words.end(), [](const Word &w) { return w.text == QStringLiteral("번호"); }));
 
         o.top = 150;
         o.bottom = 140;
@@ -457,10 +464,122 @@ private slots:
         auto db = Database::open(list);
         auto rs = db->openRecordset(QStringLiteral("Select * From [DATA1]"), RecordsetType::Dynaset);
         PdfPrintTarget target(refused);
-        const ListPrintResult stopped = RunListPrint(*rs, target, testTable(), ListPrintOptions {},
-            [](int, qint64 records) { return records < 3; });
+        const ListPrintResult stopped = RunListPrint(
+            *rs, target, testTable(), ListPrintOptions {}, [](int, qint64 records) { return records < 3; });
         QCOMPARE(stopped.status, ListPrintResult::Status::Cancelled);
         QVERIFY(!QFile::exists(refused));
+    }
+
+    // A PDF's pages are written by the target's own writer, a printer's and the
+    // preview's by a painter: both give the same page, to the pixel at 150 dpi, with
+    // values cut at their cell, text the font lacks and blanks, on upright and lying
+    // paper. A font with other than TrueType outlines (URW Gothic is CFF) goes through
+    // the painter on the PDF too, and its text copies all the same.
+    void pdfPageMatchesThePainter_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("upright") << false << QStringLiteral("NanumGothic");
+        QTest::newRow("lying") << true << QStringLiteral("NanumGothic");
+        QTest::newRow("CFF font") << false << QStringLiteral("URW Gothic");
+    }
+    void pdfPageMatchesThePainter()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(QString, family);
+        ListPrintTable table = testTable();
+        table.font.setFamily(family);
+        const QString list = path(QStringLiteral("compare.adb"));
+        QVERIFY(makeList(list, 60));
+        {
+            auto db = Database::open(list);
+            auto rs = db->openRecordset(QStringLiteral("Select * From [DATA1]"), RecordsetType::Dynaset);
+            QVERIFY(rs && rs->setAbsolutePosition(2));
+            QVERIFY(rs->edit());
+            QVERIFY(rs->setValue(QStringLiteral("주소"),
+                QStringLiteral(
+                    "서울특별시 중구 세종대로 110 서울특별시청 본관 3층 민원실 앞 우편함 (길어서 잘림)")));
+            QVERIFY(rs->update());
+            QVERIFY(rs->setAbsolutePosition(4));
+            QVERIFY(rs->edit());
+            QVERIFY(rs->setValue(QStringLiteral("주소"), QStringLiteral("漢陽 e\u0301 ☎ 02")));
+            QVERIFY(rs->update());
+        }
+        ListPrintOptions o;
+        o.landscape = landscape;
+        o.footer = list + QStringLiteral(" | DATA1");
+        // The first page only: the picture is one page.
+        o.pageRange = true;
+        o.fromPage = 1;
+        o.toPage = 1;
+        constexpr int dpi = 150;
+        const QString pdf = path(QStringLiteral("compare.pdf"));
+        auto db = Database::open(list);
+        auto rs = db->openRecordset(QStringLiteral("Select * From [DATA1]"), RecordsetType::Dynaset);
+        {
+            PdfPrintTarget target(pdf, dpi);
+            const ListPrintResult r = RunListPrint(*rs, target, table, o);
+            QVERIFY2(r.ok(), qPrintable(r.message));
+        }
+        const QImage written = PrintTest::pdfPageImage(pdf, dpi);
+        QVERIFY(!written.isNull());
+
+        const ListPrintDevice device = pdfListPrintDevice(landscape, dpi);
+        QImage painted(int(device.width), int(device.height), QImage::Format_RGB32);
+        painted.setDotsPerMeterX(qRound(dpi / 0.0254));
+        painted.setDotsPerMeterY(qRound(dpi / 0.0254));
+        painted.fill(Qt::white);
+        // (pdftoppm rounds a page of 1240.2 pixels up.)
+        QVERIFY(
+            qAbs(written.width() - painted.width()) <= 1 && qAbs(written.height() - painted.height()) <= 1);
+        QVERIFY(rs->moveFirst());
+        {
+            PicturePrintTarget target(&painted);
+            const ListPrintResult r = RunListPrint(*rs, target, table, o);
+            QVERIFY2(r.ok(), qPrintable(r.message));
+        }
+        const QImage drawn = painted.convertToFormat(QImage::Format_Grayscale8);
+        int writtenDark = 0, drawnDark = 0;
+        const int notDrawn
+            = PrintTest::unmatchedDarkPixels(written.copy(painted.rect()), drawn, &writtenDark);
+        const int notWritten
+            = PrintTest::unmatchedDarkPixels(drawn, written.copy(painted.rect()), &drawnDark);
+        // The two differ at the edges of glyphs and in the dots of the rules, which
+        // poppler shades and the painter does not: about 2.5 % of the dark pixels, the
+        // same for a PDF that Qt writes (the CFF row). Text out of place by two pixels
+        // (a third of a millimetre) leaves far more than 5 % unmatched.
+        QVERIFY2(writtenDark > 20000, qPrintable(QString::number(writtenDark)));
+        QVERIFY2(notDrawn * 20 < writtenDark,
+            qPrintable(QStringLiteral("%1 of %2").arg(notDrawn).arg(writtenDark)));
+        QVERIFY2(notWritten * 20 < drawnDark,
+            qPrintable(QStringLiteral("%1 of %2").arg(notWritten).arg(drawnDark)));
+        // The long address of record 3 ends at the table's right edge.
+        const ListPrintLayout l = layoutListPage(device, table, o);
+        const int right = int(std::ceil(l.tableRight() / l.pixelTwipsX)) + 2;
+        const int top = int((l.top + 3 * l.rowHeight) / l.pixelTwipsY) + 2;
+        const int bottom = int((l.top + 4 * l.rowHeight) / l.pixelTwipsY) - 2;
+        int beyond = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = right; x < right + 200 && x < written.width(); ++x)
+                beyond += qGray(written.pixel(x, y)) < 128 ? 1 : 0;
+        QCOMPARE(beyond, 0);
+        int inside = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = right - 100; x < right - 3; ++x)
+                inside += qGray(written.pixel(x, y)) < 128 ? 1 : 0;
+        QVERIFY(inside > 50);
+
+        // The texts copy as they are, blanks included.
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-raw"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        // (A letter and its mark may come back composed.)
+        const QString text
+            = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_C);
+        QVERIFY2(text.contains(QStringLiteral("이름002 서울 2번지")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("漢陽 é ☎ 02")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("서울특별시 중구")), qPrintable(text));
     }
 
     // The dialog as the list manager opens it, on its grid: the defaults of the Part,
@@ -500,7 +619,8 @@ private slots:
         QVERIFY(d->optAll->isChecked() && d->optPortrait->isChecked());
         QVERIFY(!d->txtFrom->isEnabled() && !d->txtTo->isEnabled());
         QCOMPARE(d->txtFrom->text(), QStringLiteral("1"));
-        QCOMPARE((QStringList {d->txtTop->text(), d->txtBottom->text(), d->txtLeft->text(), d->txtRight->text()}),
+        QCOMPARE(
+            (QStringList {d->txtTop->text(), d->txtBottom->text(), d->txtLeft->text(), d->txtRight->text()}),
             (QStringList {"15", "10", "15", "15"}));
         QVERIFY(!d->picOrientation->pixmap().isNull());
         QVERIFY(d->optSelected->isEnabled());

@@ -13,6 +13,7 @@
 #include "render/fieldmerge.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -173,6 +174,43 @@ inline QList<Word> pdfWords(const QString &path, QSizeF *pageSize = nullptr)
         words << w;
     }
     return words;
+}
+
+// How many dark pixels of a have no dark pixel of b within one pixel; total gets the
+// dark pixels of a. Two drawings of the same page by different writers differ only at
+// the edges of glyphs and lines.
+inline int unmatchedDarkPixels(const QImage &a, const QImage &b, int *total)
+{
+    auto dark = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qGray(image.pixel(x, y)) < 128;
+    };
+    int missing = 0;
+    *total = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!dark(a, x, y))
+                continue;
+            ++*total;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = dark(b, x + dx, y + dy);
+            missing += near ? 0 : 1;
+        }
+    return missing;
+}
+
+// The first page of a PDF as a grey picture of the given resolution (pdftoppm).
+inline QImage pdfPageImage(const QString &pdf, int dpi)
+{
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+            QStringLiteral("-png"), pdf, prefix});
+    if (!p.waitForFinished(60000))
+        return {};
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
 }
 
 inline int pdfPageCount(const QString &path)
