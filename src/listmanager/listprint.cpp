@@ -107,7 +107,7 @@ public:
     }
     void glyphs(const QPointF &origin, const QGlyphRun &run, const QString &text) override
     {
-        m_pdf.drawGlyphRun(origin, run, text, Qt::black);
+        m_pdf.drawGlyphRun(origin, run, text, Qt::black, &m_font);
     }
     void text(const QPointF &origin, const QString &text) override
     {

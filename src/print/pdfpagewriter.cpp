@@ -168,6 +168,8 @@ struct PdfPageWriter::Font
     int object = 0; // the Type0 font object; 0 for a font drawn as outlines
     bool trueType = false;
     int unitsPerEm = 1000;
+    bool boldFace = false; // the face's own outlines are bold, italic
+    bool italicFace = false;
     QByteArray hmtx;
     int horizontalMetrics = 0;
     QHash<quint32, QString> unicode; // glyph → the characters it was drawn for
@@ -389,6 +391,11 @@ PdfPageWriter::Font &PdfPageWriter::fontFor(const QRawFont &raw)
         font->raw = raw;
         font->index = int(m_fonts.size()) + 1;
         font->unitsPerEm = std::max<int>(16, u16(head, 18));
+        // What the face itself is (not what was asked of it): head's macStyle, OS/2's
+        // weight class and post's italic angle.
+        const QByteArray os2 = raw.fontTable("OS/2");
+        font->boldFace = (u16(head, 44) & 1) || u16(os2, 4) >= 600;
+        font->italicFace = (u16(head, 44) & 2) || u32(raw.fontTable("post"), 4) != 0;
         const QByteArray hhea = raw.fontTable("hhea");
         font->horizontalMetrics = u16(hhea, 34);
         font->hmtx = raw.fontTable("hmtx");
@@ -405,13 +412,13 @@ PdfPageWriter::Font &PdfPageWriter::fontFor(const QRawFont &raw)
 }
 
 void PdfPageWriter::drawGlyphRun(
-    const QPointF &origin, const QGlyphRun &run, const QString &text, const QColor &c)
+    const QPointF &origin, const QGlyphRun &run, const QString &text, const QColor &c, const QFont *requested)
 {
-    drawRun(origin, run, text, true, c);
+    drawRun(origin, run, text, true, c, requested);
 }
 
-void PdfPageWriter::drawRun(
-    const QPointF &origin, const QGlyphRun &run, const QString &text, bool oneToOne, const QColor &c)
+void PdfPageWriter::drawRun(const QPointF &origin, const QGlyphRun &run, const QString &text, bool oneToOne,
+    const QColor &c, const QFont *requested)
 {
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
@@ -428,6 +435,15 @@ void PdfPageWriter::drawRun(
     if (size <= 0)
         return;
     color(c, true);
+    // A face without the bold or italic asked for: outlines thickened by a stroke of
+    // the glyphs' colour, and slanted by a fifth of the height, as Qt does on paper.
+    const bool bold = (requested ? requested->weight() : raw.weight()) >= QFont::DemiBold && !font.boldFace;
+    const bool slant
+        = (requested ? requested->style() : raw.style()) != QFont::StyleNormal && !font.italicFace;
+    if (bold) {
+        color(c, false);
+        appendOp(m_page, {size / 30}, "w 2 Tr\n");
+    }
 
     // One string per baseline: the glyphs advance by the font's own widths, and a
     // number between two of them moves the next one to where the run puts it.
@@ -437,7 +453,9 @@ void PdfPageWriter::drawRun(
         m_page += "BT /F";
         appendInt(m_page, font.index);
         m_page += " 1 Tf ";
-        appendOp(m_page, {size, 0, 0, -size, origin.x() + positions.at(i).x(), origin.y() + y}, "Tm [<");
+        appendOp(m_page,
+            {size, 0, slant ? size / 5 : 0, -size, origin.x() + positions.at(i).x(), origin.y() + y},
+            "Tm [<");
         double pen = positions.at(i).x();
         for (; i < glyphs.size() && positions.at(i).y() == y; ++i) {
             const double shift = positions.at(i).x() - pen;
@@ -453,6 +471,8 @@ void PdfPageWriter::drawRun(
         }
         m_page += ">] TJ ET\n";
     }
+    if (bold)
+        m_page += "0 Tr\n";
 }
 
 void PdfPageWriter::fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &c)
@@ -546,7 +566,7 @@ void PdfPageWriter::drawText(const QPointF &origin, const QString &text, const Q
         piece.setRawFont(source.rawFont());
         piece.setGlyphIndexes(glyphs);
         piece.setPositions(positions);
-        drawRun(at, piece, text, false, c);
+        drawRun(at, piece, text, false, c, &font);
         from = to;
     }
 }

@@ -63,7 +63,10 @@ public:
     // glyphs show, for the text map: when it has as many characters as the run has
     // glyphs, glyph i shows character i; else each glyph shows the character the font
     // gives it on its own.
-    void drawGlyphRun(const QPointF &origin, const QGlyphRun &run, const QString &text, const QColor &color);
+    // requested is the font the text was asked for: where its face lacks the bold or
+    // italic asked for, the glyphs are emboldened or slanted as Qt does on paper.
+    void drawGlyphRun(const QPointF &origin, const QGlyphRun &run, const QString &text, const QColor &color,
+        const QFont *requested = nullptr);
     // Text in a font (laid out by Qt, with fallback fonts for characters the font
     // lacks), its baseline's left end at origin. The font must be resolved for this
     // writer's resolution (QFont(font, device) with a device of that resolution).
@@ -87,8 +90,8 @@ private:
     void writeStream(int id, const QByteArray &data, const QByteArray &extraKeys = {});
     void writeFont(Font &font);
     void color(const QColor &color, bool fill);
-    void drawRun(
-        const QPointF &origin, const QGlyphRun &run, const QString &text, bool oneToOne, const QColor &color);
+    void drawRun(const QPointF &origin, const QGlyphRun &run, const QString &text, bool oneToOne,
+        const QColor &color, const QFont *requested);
     void fillOutlines(const QPointF &origin, const QGlyphRun &run, const QColor &color);
     void pathOps(const QPainterPath &path);
 

@@ -192,14 +192,32 @@ private slots:
     // The same drawing by the writer (read back by pdftoppm) and by a painter on a
     // picture of the same resolution: the same pixels, give or take the edge of a
     // glyph; a text cut at its box stays inside it.
+    void pageMatchesPainter_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("plain") << QStringLiteral("NanumGothic") << false << false;
+        QTest::newRow("bold face") << QStringLiteral("NanumGothic") << true << false;
+        // No italic face: slanted by the writer as by the painter.
+        QTest::newRow("slanted") << QStringLiteral("NanumGothic") << false << true;
+        // One face only: emboldened.
+        QTest::newRow("emboldened") << QStringLiteral("DejaVu Math TeX Gyre") << true << false;
+    }
     void pageMatchesPainter()
     {
         if (!havePoppler())
             QSKIP("pdftoppm (poppler-utils) is not installed");
+        QFETCH(QString, family);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
         constexpr int dpi = 150;
         const QSize pagePixels(1240, 1754); // A4 at 150 dpi
         QImage painted = deviceOf(dpi, pagePixels);
-        const QFont font(QFont(QStringLiteral("NanumGothic"), 11), &painted);
+        QFont asked(family, 11);
+        asked.setBold(bold);
+        asked.setItalic(italic);
+        const QFont font(asked, &painted);
         const QRawFont raw = QRawFont::fromFont(font);
         const QString cut = QStringLiteral("이 글은 상자 밖으로 나가지 않습니다");
         const QRectF box(100, 400, 200, 40);
@@ -218,7 +236,7 @@ private slots:
                 QPointF(110, 130), glyphRunOf(raw, QStringLiteral("홍길동 Ab 12")), QString(), Qt::black);
             pdf.drawText(QPointF(110, 230), QStringLiteral("서울 중구 세종대로 110"), font, Qt::black);
             pdf.pushClip(box);
-            pdf.drawGlyphRun(QPointF(102, 430), glyphRunOf(raw, cut), cut, Qt::black);
+            pdf.drawGlyphRun(QPointF(102, 430), glyphRunOf(raw, cut), cut, Qt::black, &font);
             pdf.popClip();
             pdf.fillRect(QRectF(800, 1500, 100, 100), Qt::black); // after the clip: drawn whole
             QVERIFY(pdf.finish());
