@@ -863,8 +863,15 @@ bool XlsWorkbook::readSubstream(const QByteArray &stream, qsizetype at, Sheet *s
     return true;
 }
 
+bool XlsWorkbook::isDateSerial(double serial)
+{
+    return serial >= 0 && serial < 2958466; // false for NaN too
+}
+
 QDateTime XlsWorkbook::dateTime(double serial) const
 {
+    if (!isDateSerial(serial))
+        return {};
     const qint64 days = qint64(std::floor(serial));
     QDate date;
     if (m_date1904)
@@ -939,7 +946,7 @@ XlsWorkbook::Table XlsWorkbook::table(int sheetIndex) const
             ColumnKinds &k = kinds[size_t(c)];
             k.any = true;
             k.numbers = k.numbers && cell->kind == Cell::Number && !cell->date;
-            k.dates = k.dates && cell->kind == Cell::Number && cell->date;
+            k.dates = k.dates && cell->kind == Cell::Number && cell->date && isDateSerial(cell->number);
             k.booleans = k.booleans && cell->kind == Cell::Boolean;
             if (cell->kind == Cell::Text)
                 k.longest = qMax(k.longest, int(text(cell->text).size()));
@@ -952,8 +959,9 @@ XlsWorkbook::Table XlsWorkbook::table(int sheetIndex) const
             if (head->kind == Cell::Text)
                 raw = text(head->text);
             else if (head->kind == Cell::Number)
-                raw = head->date ? dateTime(head->number).toString(QStringLiteral("yyyy-MM-dd"))
-                                 : numberText(head->number);
+                raw = head->date && isDateSerial(head->number)
+                    ? dateTime(head->number).toString(QStringLiteral("yyyy-MM-dd"))
+                    : numberText(head->number);
             else if (head->kind == Cell::Boolean)
                 raw = head->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         }
@@ -992,7 +1000,7 @@ bool XlsWorkbook::loadTable(int sheet, sqlite3 *db, const QString &name, DbError
             } else if (cell->kind == Cell::Text) {
                 loader.setText(c, text(cell->text));
             } else if (cell->kind == Cell::Number) {
-                if (cell->date) {
+                if (cell->date && isDateSerial(cell->number)) {
                     const QDateTime dt = dateTime(cell->number);
                     if (cell->number >= 0 && cell->number < 1)
                         loader.setText(

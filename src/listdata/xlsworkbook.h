@@ -59,6 +59,10 @@ public:
     {
         return index >= 0 && index < m_texts.size() ? m_texts.at(index) : QString();
     }
+    // Excel shows dates from its day 0 to 31 December 9999; a date-formatted cell
+    // holding any other number shows "####" and is read as the number.
+    static bool isDateSerial(double serial);
+    // Invalid for a number that is no date.
     QDateTime dateTime(double serial) const;
 
     // A sheet as a list: its first used row names the fields (HDR =True), the rows

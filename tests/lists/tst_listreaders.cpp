@@ -169,6 +169,8 @@ private slots:
     void damagedFiles();
     void tablesWiderThanAnyList_data();
     void tablesWiderThanAnyList();
+    void excelDatesBeyondTheCalendar_data();
+    void excelDatesBeyondTheCalendar();
     void paradoxHeaderChecks();
 
 private:
@@ -1183,11 +1185,12 @@ void tst_ListReaders::tablesWiderThanAnyList_data()
         QStringList names;
         for (int i = 0; i < columns; ++i)
             names << QStringLiteral("필드%1").arg(i);
-        return (names.join(QLatin1Char(',')) + QStringLiteral("\r\n") + names.join(QLatin1Char(','))).toUtf8();
+        return (names.join(QLatin1Char(',')) + QStringLiteral("\r\n") + names.join(QLatin1Char(',')))
+            .toUtf8();
     };
     const QString text = QStringLiteral("Text;Format = CSVDelimited;ColNameHeader =True");
-    QTest::newRow("text of 1001 fields") << "wide.csv" << csv(Limits::MaxFields + 1) << text
-                                         << int(DbErr::TooManyFields);
+    QTest::newRow("text of 1001 fields")
+        << "wide.csv" << csv(Limits::MaxFields + 1) << text << int(DbErr::TooManyFields);
     QTest::newRow("text of 1000 fields") << "wide.csv" << csv(Limits::MaxFields) << text << 0;
     // A worksheet (BIFF2, as old spreadsheet programs saved one) with a name at A1 and
     // a value in column 16001.
@@ -1204,8 +1207,8 @@ void tst_ListReaders::tablesWiderThanAnyList_data()
     };
     const QByteArray sheet = QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8) + label(0, 0, 'a')
         + label(1, 16000, 'b') + QByteArray("\x0a\x00\x00\x00", 4);
-    QTest::newRow("worksheet with a far column") << "Sheet1.xls" << sheet << "Excel 5.0;HDR =True;"
-                                                 << int(DbErr::TooManyFields);
+    QTest::newRow("worksheet with a far column")
+        << "Sheet1.xls" << sheet << "Excel 5.0;HDR =True;" << int(DbErr::TooManyFields);
     QTest::newRow("HTML cells spanning 3000 columns")
         << "wide.html"
         << QByteArray("<table><tr><td colspan=1000>a</td><td colspan=1000>b</td><td colspan=1000>c</td></tr>"
@@ -1230,7 +1233,62 @@ void tst_ListReaders::tablesWiderThanAnyList()
     }
     QVERIFY(!o.rs);
     QCOMPARE(o.error.number, error);
-    QVERIFY2(o.error.description.contains(QString::number(Limits::MaxFields)), qPrintable(o.error.description));
+    QVERIFY2(
+        o.error.description.contains(QString::number(Limits::MaxFields)), qPrintable(o.error.description));
+}
+
+// Date-formatted cells hold numbers Excel shows as dates only from its day 0 to 31
+// December 9999; beyond that it shows "####". Such a number (1e155 came from the fuzzer
+// and overflowed the conversion to days) is read as the number it is, and its column is
+// then text: no value is lost and none is made up.
+void tst_ListReaders::excelDatesBeyondTheCalendar_data()
+{
+    QTest::addColumn<QList<double>>("serials");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("dates") << QList<double> {45000.5, 1, 2958465} << int(FieldType::Date)
+                           << QStringList {
+                                  "2023-03-15T12:00:00", "1900-01-01T00:00:00", "9999-12-31T00:00:00"};
+    QTest::newRow("one beyond the calendar") << QList<double> {45000, 1e155, -5,
+        2958466} << int(FieldType::Text) << QStringList {"2023-03-15", "1e+155", "-5", "2958466"};
+}
+
+void tst_ListReaders::excelDatesBeyondTheCalendar()
+{
+    QFETCH(QList<double>, serials);
+    QFETCH(int, type);
+    QFETCH(QStringList, values);
+    // A worksheet as old spreadsheet programs saved one (BIFF2): the date format, the
+    // field name at A1, the numbers below it in that format.
+    auto record = [](quint16 kind, const QByteArray &data) {
+        QByteArray r(4, '\0');
+        qToLittleEndian<quint16>(kind, r.data());
+        qToLittleEndian<quint16>(quint16(data.size()), r.data() + 2);
+        return r + data;
+    };
+    QByteArray sheet = record(0x0009, QByteArray("\x02\x00\x10\x00", 4))
+        + record(0x001E, QByteArray("\x0ayyyy-mm-dd", 11))
+        + record(0x0004, QByteArray("\x00\x00\x00\x00\x00\x00\x00\x04" "date", 12));
+    for (int i = 0; i < serials.size(); ++i) {
+        QByteArray number(15, '\0');
+        qToLittleEndian<quint16>(quint16(i + 1), number.data());
+        qToLittleEndian<double>(serials.at(i), number.data() + 7); // format 0 in the attributes
+        sheet += record(0x0003, number);
+    }
+    sheet += record(0x000A, QByteArray());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sheet1.xls"));
+    QVERIFY(writeAll(path, sheet));
+    Opened o = openList(path, QStringLiteral("Excel 5.0;HDR =True;"), QStringLiteral("Sheet1"));
+    QVERIFY2(o.rs, qPrintable(o.error.description));
+    QCOMPARE(o.rs->fieldCount(), 1);
+    QCOMPARE(int(o.rs->fieldDef(0).type), type);
+    QStringList got;
+    for (bool more = !o.rs->isEOF(); more; more = o.rs->moveNext() && !o.rs->isEOF()) {
+        const QVariant v = o.rs->value(0);
+        got << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString());
+    }
+    QCOMPARE(got, values);
 }
 
 // Header values that would send pxlib round a block chain forever are refused first.
@@ -1262,7 +1320,9 @@ void tst_ListReaders::paradoxHeaderChecks()
     // first block: pxlib follows such a chain for ever when it opens the table.
     {
         QByteArray bytes = whole;
-        auto u16At = [&bytes](int at) { return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8; };
+        auto u16At = [&bytes](int at) {
+            return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8;
+        };
         const int headerSize = u16At(0x02);
         const int blockSize = quint8(bytes[0x05]) * 1024;
         const int first = u16At(0x0E);
