@@ -538,21 +538,12 @@ private slots:
             const ListPrintResult r = RunListPrint(*rs, target, table, o);
             QVERIFY2(r.ok(), qPrintable(r.message));
         }
-        const QImage drawn = painted.convertToFormat(QImage::Format_Grayscale8);
-        int writtenDark = 0, drawnDark = 0;
-        const int notDrawn
-            = PrintTest::unmatchedDarkPixels(written.copy(painted.rect()), drawn, &writtenDark);
-        const int notWritten
-            = PrintTest::unmatchedDarkPixels(drawn, written.copy(painted.rect()), &drawnDark);
         // The two differ at the edges of glyphs and in the dots of the rules, which
         // poppler shades and the painter does not: about 2.5 % of the dark pixels, the
         // same for a PDF that Qt writes (the CFF row). Text out of place by two pixels
         // (a third of a millimetre) leaves far more than 5 % unmatched.
-        QVERIFY2(writtenDark > 20000, qPrintable(QString::number(writtenDark)));
-        QVERIFY2(notDrawn * 20 < writtenDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notDrawn).arg(writtenDark)));
-        QVERIFY2(notWritten * 20 < drawnDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notWritten).arg(drawnDark)));
+        const QString differ = PrintTest::pageDifference(written, painted, 20000, 0.05);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
         // The long address of record 3 ends at the table's right edge.
         const ListPrintLayout l = layoutListPage(device, table, o);
         const int right = int(std::ceil(l.tableRight() / l.pixelTwipsX)) + 2;

@@ -200,6 +200,29 @@ inline int unmatchedDarkPixels(const QImage &a, const QImage &b, int *total)
     return missing;
 }
 
+// Whether a page read back from a PDF (written) and the same page drawn by a painter on
+// a picture (painted) are the same drawing: at least minDark dark pixels, and in each no
+// more than the share maxUnmatched of dark pixels without a dark pixel of the other
+// within one pixel. Empty when they are; else what differs. written is cut to the
+// picture's size (pdftoppm rounds a page's fraction of a pixel up).
+inline QString pageDifference(const QImage &written, const QImage &painted, int minDark, double maxUnmatched)
+{
+    const QImage a = written.copy(painted.rect());
+    const QImage b = painted.convertToFormat(QImage::Format_Grayscale8);
+    int aDark = 0, bDark = 0;
+    const int notPainted = unmatchedDarkPixels(a, b, &aDark);
+    const int notWritten = unmatchedDarkPixels(b, a, &bDark);
+    if (aDark < minDark)
+        return QStringLiteral("only %1 dark pixels written").arg(aDark);
+    if (notPainted > maxUnmatched * aDark || notWritten > maxUnmatched * bDark)
+        return QStringLiteral("%1 of %2 written pixels not painted, %3 of %4 painted pixels not written")
+            .arg(notPainted)
+            .arg(aDark)
+            .arg(notWritten)
+            .arg(bDark);
+    return QString();
+}
+
 // The first page of a PDF as a grey picture of the given resolution (pdftoppm).
 inline QImage pdfPageImage(const QString &pdf, int dpi)
 {

@@ -260,17 +260,9 @@ private slots:
             p.restore();
             p.fillRect(QRectF(800, 1500, 100, 100), Qt::black);
         }
-        // (pdftoppm rounds the page's 1240.2 pixels up.)
-        const QImage written = PrintTest::pdfPageImage(path, dpi).copy(QRect(QPoint(0, 0), pagePixels));
-        const QImage drawn = painted.convertToFormat(QImage::Format_Grayscale8);
-        int writtenDark = 0, drawnDark = 0;
-        const int notDrawn = PrintTest::unmatchedDarkPixels(written, drawn, &writtenDark);
-        const int notWritten = PrintTest::unmatchedDarkPixels(drawn, written, &drawnDark);
-        QVERIFY2(writtenDark > 10000, qPrintable(QString::number(writtenDark)));
-        QVERIFY2(notDrawn * 100 < writtenDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notDrawn).arg(writtenDark)));
-        QVERIFY2(notWritten * 100 < drawnDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notWritten).arg(drawnDark)));
+        const QImage written = PrintTest::pdfPageImage(path, dpi);
+        const QString differ = PrintTest::pageDifference(written, painted, 10000, 0.01);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
         // Nothing of the cut text right of its box.
         for (int y = int(box.top()); y < int(box.bottom()); ++y)
             for (int x = int(box.right()) + 1; x < 700; ++x)
@@ -308,16 +300,9 @@ private slots:
         }
         const QString fonts = run(QStringLiteral("pdffonts"), {path});
         QCOMPARE(fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2); // the heading only
-        const QImage written = PrintTest::pdfPageImage(path, dpi).copy(painted.rect());
-        const QImage drawn = painted.convertToFormat(QImage::Format_Grayscale8);
-        int writtenDark = 0, drawnDark = 0;
-        const int notDrawn = PrintTest::unmatchedDarkPixels(written, drawn, &writtenDark);
-        const int notWritten = PrintTest::unmatchedDarkPixels(drawn, written, &drawnDark);
-        QVERIFY2(writtenDark > 1000, qPrintable(QString::number(writtenDark)));
-        QVERIFY2(notDrawn * 100 < writtenDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notDrawn).arg(writtenDark)));
-        QVERIFY2(notWritten * 100 < drawnDark,
-            qPrintable(QStringLiteral("%1 of %2").arg(notWritten).arg(drawnDark)));
+        const QString differ
+            = PrintTest::pageDifference(PrintTest::pdfPageImage(path, dpi), painted, 1000, 0.01);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ));
     }
 
     // The subset keeps every glyph number: the glyphs drawn keep their outlines, the
