@@ -845,7 +845,11 @@ bool XlsWorkbook::readSubstream(const QByteArray &stream, qsizetype at, Sheet *s
         pos = next;
     }
     *end = pos;
-    // The worksheets of a BIFF5/8 workbook, from the positions the globals give.
+    // The worksheets of a BIFF5/8 workbook, from the positions the globals give. Only
+    // the globals list sheets: positions found anywhere else (a damaged sheet naming
+    // itself sent this round for ever) are not followed.
+    if (sheet || m_depth > 0)
+        return true;
     for (const Bound &b : std::as_const(bounds)) {
         Record bof;
         qsizetype after = 0;

@@ -171,6 +171,7 @@ private slots:
     void tablesWiderThanAnyList();
     void excelDatesBeyondTheCalendar_data();
     void excelDatesBeyondTheCalendar();
+    void excelSheetListingItself();
     void paradoxHeaderChecks();
 
 private:
@@ -1268,7 +1269,10 @@ void tst_ListReaders::excelDatesBeyondTheCalendar()
     };
     QByteArray sheet = record(0x0009, QByteArray("\x02\x00\x10\x00", 4))
         + record(0x001E, QByteArray("\x0ayyyy-mm-dd", 11))
-        + record(0x0004, QByteArray("\x00\x00\x00\x00\x00\x00\x00\x04" "date", 12));
+        + record(0x0004,
+            QByteArray("\x00\x00\x00\x00\x00\x00\x00\x04"
+                       "date",
+                12));
     for (int i = 0; i < serials.size(); ++i) {
         QByteArray number(15, '\0');
         qToLittleEndian<quint16>(quint16(i + 1), number.data());
@@ -1289,6 +1293,23 @@ void tst_ListReaders::excelDatesBeyondTheCalendar()
         got << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString());
     }
     QCOMPARE(got, values);
+}
+
+// A workbook (found by the fuzzer) whose worksheet holds a sheet entry pointing back at
+// itself: reading it followed that entry again and again until the stack ran out (the
+// program crashed). Only the globals list sheets now; the workbook opens with its one
+// sheet.
+void tst_ListReaders::excelSheetListingItself()
+{
+    const QString seed
+        = QStringLiteral(SOLBIT_SOURCE_DIR "/tests/fuzz/corpus/excel/sheet-listing-itself.xls");
+    const QByteArray bytes = readAll(seed);
+    QVERIFY(!bytes.isEmpty());
+    XlsWorkbook book;
+    DbError error;
+    QVERIFY2(
+        book.read(bytes, QStringLiteral("sheet-listing-itself.xls"), &error), qPrintable(error.description));
+    QCOMPARE(book.sheets().size(), 1);
 }
 
 // Header values that would send pxlib round a block chain forever are refused first.
